@@ -1,0 +1,654 @@
+#include "engine/core/Action.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Sprite.h"
+
+namespace engine {
+
+namespace {
+constexpr double kEps = 1e-6;
+
+template <class T>
+T* autoreleased(T* a) {
+    a->autorelease();
+    return a;
+}
+}  // namespace
+
+// --- base --------------------------------------------------------------------
+
+void Action::startWithTarget(Node* target) { target_ = target; }
+
+void Action::stop() { target_ = nullptr; }
+
+void ActionInterval::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    elapsed_ = 0;
+}
+
+bool ActionInterval::isDone() const { return elapsed_ + kEps >= duration_; }
+
+void ActionInterval::step(float dt) {
+    elapsed_ += dt;
+    double time = std::min(elapsed_, duration_);
+    if (elapsed_ + kEps >= duration_) time = duration_;
+    updateTime(time);
+}
+
+void ActionInterval::updateTime(double time) {
+    float t = duration_ > 0 ? float(std::min(1.0, time / duration_)) : 1.0f;
+    update(t);
+}
+
+void ActionInstant::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    done_ = false;
+}
+
+void ActionInstant::step(float) {
+    done_ = true;
+    update(1);
+}
+
+// --- sequence ------------------------------------------------------------------
+
+Sequence* Sequence::create(std::vector<FiniteTimeAction*> actions) {
+    auto* s = new Sequence();
+    double t = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        s->actions_.pushBack(a);
+        s->starts_.push_back(t);
+        t += a->getDuration();
+    }
+    s->setDuration(t);
+    return autoreleased(s);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+void Sequence::stop() {
+    if (current_ < actions_.size() && currentStarted_) {
+        FiniteTimeAction* a = actions_[current_];
+        currentStarted_ = false;
+        a->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Sequence::updateTime(double time) {
+    RefPtr<Sequence> keep(this);
+    const bool atEnd = time + kEps >= duration_;
+    while (target_ && current_ < actions_.size()) {
+        FiniteTimeAction* a = actions_[current_];
+        double local = time - starts_[current_];
+        if (!currentStarted_) {
+            if (local + kEps < 0 && !atEnd) break;
+            currentStarted_ = true;
+            a->startWithTarget(target_);
+            if (!target_) return;
+        }
+        double d = a->getDuration();
+        if (atEnd || local + kEps >= d) {
+            a->update(1);
+            if (!target_) return;
+            currentStarted_ = false;
+            ++current_;
+            a->stop();  // frame animations restore their first picture here
+            continue;
+        }
+        auto* ai = dynamic_cast<ActionInterval*>(a);
+        if (ai)
+            ai->updateTime(local);
+        else
+            a->update(float(local / d));
+        break;
+    }
+}
+
+// --- spawn -----------------------------------------------------------------------
+
+Spawn* Spawn::create(std::vector<FiniteTimeAction*> actions) {
+    auto* s = new Spawn();
+    double d = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        s->actions_.pushBack(a);
+        d = std::max(d, a->getDuration());
+    }
+    s->setDuration(d);
+    return autoreleased(s);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    finished_.assign(actions_.size(), 0);
+    for (FiniteTimeAction* a : actions_) {
+        a->startWithTarget(target);
+        if (!target_) return;
+    }
+}
+
+void Spawn::stop() {
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (i < finished_.size() && !finished_[i]) {
+            finished_[i] = 1;
+            actions_[i]->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+void Spawn::updateTime(double time) {
+    RefPtr<Spawn> keep(this);
+    const bool atEnd = time + kEps >= duration_;
+    for (std::size_t i = 0; i < actions_.size() && target_; ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* a = actions_[i];
+        double d = a->getDuration();
+        if (atEnd || time + kEps >= d) {
+            a->update(1);
+            if (!target_) return;
+            finished_[i] = 1;
+            a->stop();
+        } else if (auto* ai = dynamic_cast<ActionInterval*>(a)) {
+            ai->updateTime(time);
+        } else {
+            a->update(float(time / d));
+        }
+    }
+}
+
+// --- repeat ----------------------------------------------------------------------
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    if (!action) return nullptr;
+    auto* r = new Repeat();
+    r->inner_ = action;
+    r->times_ = times;
+    r->setDuration(action->getDuration() * double(times));
+    return autoreleased(r);
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    loopsDone_ = 0;
+    if (times_ > 0) inner_->startWithTarget(target);
+}
+
+void Repeat::stop() {
+    if (target_ && loopsDone_ < double(times_)) inner_->stop();
+    ActionInterval::stop();
+}
+
+bool Repeat::isDone() const { return loopsDone_ >= double(times_); }
+
+void Repeat::updateTime(double time) {
+    RefPtr<Repeat> keep(this);
+    const double di = inner_->getDuration();
+    const double times = double(times_);
+    double target = di > 0 ? std::floor((time + kEps) / di) : loopsDone_ + 1;
+    if (target > times) target = times;
+    while (target_ && loopsDone_ < target) {
+        inner_->update(1);
+        if (!target_) return;
+        inner_->stop();
+        loopsDone_ += 1;
+        if (loopsDone_ < times) {
+            inner_->startWithTarget(target_);
+            if (!target_) return;
+        }
+    }
+    if (!target_ || loopsDone_ >= times || di <= 0) return;
+    double local = time - loopsDone_ * di;
+    if (local < 0) local = 0;
+    if (auto* ai = dynamic_cast<ActionInterval*>(inner_.get()))
+        ai->updateTime(local);
+    else
+        inner_->update(float(local / di));
+}
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    if (!action) return nullptr;
+    auto* r = new RepeatForever();
+    r->inner_ = action;
+    return autoreleased(r);
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    if (target_) inner_->stop();
+    ActionInterval::stop();
+}
+
+void RepeatForever::step(float dt) {
+    RefPtr<RepeatForever> keep(this);
+    inner_->step(dt);
+    // Carry the overshoot into the next loop; at most one restart per
+    // inner duration, none for an empty inner action.
+    int guard = 0;
+    while (target_ && inner_->isDone() && guard++ < 1000) {
+        double over = inner_->getElapsed() - inner_->getDuration();
+        inner_->stop();
+        inner_->startWithTarget(target_);
+        if (!target_ || inner_->getDuration() <= 0) break;
+        if (over > kEps) inner_->step(float(over));
+        else break;
+    }
+}
+
+// --- easing ------------------------------------------------------------------------
+
+EaseRate* EaseRate::create(Kind kind, ActionInterval* action, float rate) {
+    if (!action) return nullptr;
+    auto* e = new EaseRate();
+    e->inner_ = action;
+    e->kind_ = kind;
+    e->rate_ = rate;
+    e->setDuration(action->getDuration());
+    return autoreleased(e);
+}
+
+void EaseRate::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void EaseRate::stop() {
+    if (target_) inner_->stop();
+    ActionInterval::stop();
+}
+
+void EaseRate::update(float t) {
+    float r = rate_;
+    float v = t;
+    switch (kind_) {
+        case Kind::In: v = std::pow(t, r); break;
+        case Kind::Out: v = std::pow(t, 1.0f / r); break;
+        case Kind::InOut:
+            v = t * 2 < 1 ? 0.5f * std::pow(t * 2, r) : 1.0f - 0.5f * std::pow(2 - t * 2, r);
+            break;
+    }
+    inner_->update(v);
+}
+
+// --- intervals -----------------------------------------------------------------------
+
+DelayTime* DelayTime::create(double d) {
+    auto* a = new DelayTime();
+    a->setDuration(d);
+    return autoreleased(a);
+}
+
+MoveBy* MoveBy::create(double d, const Vec2& delta) {
+    auto* a = new MoveBy();
+    a->setDuration(d);
+    a->delta_ = delta;
+    return autoreleased(a);
+}
+
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getPosition();
+}
+
+void MoveBy::update(float t) {
+    if (target_) target_->setPosition(start_ + delta_ * t);
+}
+
+MoveTo* MoveTo::create(double d, const Vec2& end) {
+    auto* a = new MoveTo();
+    a->setDuration(d);
+    a->end_ = end;
+    return autoreleased(a);
+}
+
+void MoveTo::startWithTarget(Node* target) {
+    MoveBy::startWithTarget(target);
+    delta_ = end_ - start_;
+}
+
+JumpBy* JumpBy::create(double d, const Vec2& delta, float height, int jumps) {
+    auto* a = new JumpBy();
+    a->setDuration(d);
+    a->delta_ = delta;
+    a->height_ = height;
+    a->jumps_ = jumps > 0 ? jumps : 1;
+    return autoreleased(a);
+}
+
+void JumpBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = target->getPosition();
+}
+
+void JumpBy::update(float t) {
+    if (!target_) return;
+    float frac = std::fmod(t * float(jumps_), 1.0f);
+    if (t >= 1.0f) frac = 0;
+    float y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
+    float x = delta_.x * t;
+    target_->setPosition(start_ + Vec2(x, y));
+}
+
+JumpTo* JumpTo::create(double d, const Vec2& end, float height, int jumps) {
+    auto* a = new JumpTo();
+    a->setDuration(d);
+    a->end_ = end;
+    a->height_ = height;
+    a->jumps_ = jumps > 0 ? jumps : 1;
+    return autoreleased(a);
+}
+
+void JumpTo::startWithTarget(Node* target) {
+    JumpBy::startWithTarget(target);
+    delta_ = end_ - start_;
+}
+
+ScaleTo* ScaleTo::create(double d, float sx, float sy) {
+    auto* a = new ScaleTo();
+    a->setDuration(d);
+    a->endX_ = sx;
+    a->endY_ = sy;
+    return autoreleased(a);
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startX_ = target->getScaleX();
+    startY_ = target->getScaleY();
+}
+
+void ScaleTo::update(float t) {
+    if (target_) target_->setScale(startX_ + (endX_ - startX_) * t, startY_ + (endY_ - startY_) * t);
+}
+
+ScaleBy* ScaleBy::create(double d, float sx, float sy) {
+    auto* a = new ScaleBy();
+    a->setDuration(d);
+    a->byX_ = sx;
+    a->byY_ = sy;
+    return autoreleased(a);
+}
+
+void ScaleBy::startWithTarget(Node* target) {
+    ScaleTo::startWithTarget(target);
+    endX_ = startX_ * byX_;
+    endY_ = startY_ * byY_;
+}
+
+RotateTo* RotateTo::create(double d, float degrees) {
+    auto* a = new RotateTo();
+    a->setDuration(d);
+    a->end_ = degrees;
+    return autoreleased(a);
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    start_ = std::fmod(target->getRotation(), 360.0f);
+    diff_ = end_ - start_;
+    // Shortest way round.
+    while (diff_ > 180) diff_ -= 360;
+    while (diff_ < -180) diff_ += 360;
+}
+
+void RotateTo::update(float t) {
+    if (target_) target_->setRotation(t >= 1.0f ? end_ : start_ + diff_ * t);
+}
+
+FadeTo* FadeTo::create(double d, std::uint8_t opacity) {
+    auto* a = new FadeTo();
+    a->setDuration(d);
+    a->to_ = opacity;
+    return autoreleased(a);
+}
+
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    from_ = target->getOpacity();
+}
+
+void FadeTo::update(float t) {
+    if (!target_) return;
+    float v = float(from_) + (float(to_) - float(from_)) * t;
+    target_->setOpacity(static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f))));
+}
+
+Blink* Blink::create(double d, int times) {
+    auto* a = new Blink();
+    a->setDuration(d);
+    a->times_ = times > 0 ? times : 1;
+    return autoreleased(a);
+}
+
+void Blink::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    originalVisible_ = target->isVisible();
+}
+
+void Blink::stop() {
+    if (target_) target_->setVisible(originalVisible_);
+    ActionInterval::stop();
+}
+
+void Blink::update(float t) {
+    if (!target_) return;
+    float slice = 1.0f / float(times_);
+    float m = std::fmod(t, slice);
+    target_->setVisible(m > slice / 2);
+}
+
+Animate* Animate::create(const Animation& animation) {
+    if (animation.frames.empty()) return nullptr;
+    auto* a = new Animate();
+    a->animation_ = animation;
+    if (a->animation_.loops == 0) a->animation_.loops = 1;
+    a->setDuration(animation.delayPerUnit * double(animation.frames.size()) * double(a->animation_.loops));
+    return autoreleased(a);
+}
+
+void Animate::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    lastFrame_ = -1;
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    original_ = sprite ? sprite->getFileName() : std::string();
+}
+
+void Animate::stop() {
+    if (target_ && animation_.restoreOriginalFrame && !original_.empty()) {
+        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setTexture(original_);
+    }
+    ActionInterval::stop();
+}
+
+void Animate::update(float t) {
+    auto* sprite = dynamic_cast<Sprite*>(target_);
+    if (!sprite) return;
+    const double n = double(animation_.frames.size());
+    const double total = n * double(animation_.loops);
+    double idx = std::floor(double(t) * total + kEps);
+    if (idx > total - 1) idx = total - 1;
+    if (idx < 0) idx = 0;
+    long frame = long(std::fmod(idx, n));
+    long step = long(idx);
+    if (step == lastFrame_) return;
+    lastFrame_ = step;
+    sprite->setTexture(animation_.frames[std::size_t(frame)]);
+}
+
+// --- instants ------------------------------------------------------------------------
+
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    auto* a = new CallFunc();
+    a->fn_ = std::move(fn);
+    return autoreleased(a);
+}
+
+void CallFunc::update(float) {
+    if (!target_ || !fn_) return;
+    // Keep the node alive: the call may remove it or its parent.
+    RefPtr<Node> keep(target_);
+    auto fn = fn_;
+    fn();
+}
+
+RemoveSelf* RemoveSelf::create() { return autoreleased(new RemoveSelf()); }
+
+void RemoveSelf::update(float) {
+    if (target_) target_->removeFromParentAndCleanup(true);
+}
+
+Show* Show::create() { return autoreleased(new Show()); }
+void Show::update(float) {
+    if (target_) target_->setVisible(true);
+}
+
+Hide* Hide::create() { return autoreleased(new Hide()); }
+void Hide::update(float) {
+    if (target_) target_->setVisible(false);
+}
+
+Place* Place::create(const Vec2& p) {
+    auto* a = new Place();
+    a->p_ = p;
+    return autoreleased(a);
+}
+void Place::update(float) {
+    if (target_) target_->setPosition(p_);
+}
+
+// --- manager -----------------------------------------------------------------------
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target) return;
+    action->retain();
+    entries_.push_back(Entry{action, target});
+    if (paused) paused_.insert(target);
+    action->startWithTarget(target);
+}
+
+void ActionManager::markRemoved(Entry& e) {
+    if (e.removed) return;
+    e.removed = true;
+    e.action->stop();
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].action == action) markRemoved(entries_[i]);
+    compact();
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].target == target) markRemoved(entries_[i]);
+    compact();
+}
+
+void ActionManager::forgetTarget(Node* target) {
+    for (Entry& e : entries_)
+        if (e.target == target && !e.removed) {
+            e.removed = true;
+            e.target = nullptr;
+        }
+    paused_.erase(target);
+    compact();
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.removed && e.target == target && e.action->getTag() == tag) {
+            markRemoved(e);
+            break;
+        }
+    }
+    compact();
+}
+
+void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.removed && e.target == target && e.action->getTag() == tag) markRemoved(e);
+    }
+    compact();
+}
+
+Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    for (const Entry& e : entries_)
+        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action;
+    return nullptr;
+}
+
+std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
+    return std::count_if(entries_.begin(), entries_.end(),
+                         [target](const Entry& e) { return !e.removed && e.target == target; });
+}
+
+std::vector<int> ActionManager::tagsOf(const Node* target) const {
+    std::vector<int> tags;
+    for (const Entry& e : entries_)
+        if (!e.removed && e.target == target) tags.push_back(e.action->getTag());
+    return tags;
+}
+
+void ActionManager::pauseTarget(Node* target) { paused_.insert(target); }
+
+void ActionManager::resumeTarget(Node* target) { paused_.erase(target); }
+
+bool ActionManager::isPaused(const Node* t) const { return paused_.count(t) != 0; }
+
+void ActionManager::update(float dt) {
+    ++dispatching_;
+    const std::size_t count = entries_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (entries_[i].removed || isPaused(entries_[i].target)) continue;
+        Action* action = entries_[i].action;
+        Node* target = entries_[i].target;
+        action->retain();
+        target->retain();
+        action->step(dt);
+        if (!entries_[i].removed && action->isDone()) markRemoved(entries_[i]);
+        target->release();
+        action->release();
+    }
+    --dispatching_;
+    compact();
+}
+
+void ActionManager::compact() {
+    if (dispatching_) return;
+    std::vector<Action*> dead;
+    auto it = std::remove_if(entries_.begin(), entries_.end(), [&dead](const Entry& e) {
+        if (e.removed) dead.push_back(e.action);
+        return e.removed;
+    });
+    entries_.erase(it, entries_.end());
+    for (Action* a : dead) a->release();
+}
+
+void ActionManager::clear() {
+    for (Entry& e : entries_) {
+        e.removed = true;
+        e.target = nullptr;
+    }
+    paused_.clear();
+    compact();
+}
+
+std::size_t ActionManager::size() const {
+    return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
+}
+
+}  // namespace engine

@@ -1,0 +1,370 @@
+#pragma once
+// Timed actions. Time moves forward only: every tick adds dt to an action's
+// elapsed time, so an action of duration d started before frame N reaches
+// its end on tick N + round(d * 60) - 1. Durations and counts are computed
+// in double so that huge repeat counts neither overflow nor stall.
+
+#include <functional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+class Sprite;
+
+class Action : public Ref {
+public:
+    virtual void startWithTarget(Node* target);
+    // Ends the action; the target is forgotten.
+    virtual void stop();
+    virtual bool isDone() const = 0;
+    virtual void step(float dt) = 0;
+    // t in [0, 1].
+    virtual void update(float t) { (void)t; }
+
+    Node* getTarget() const { return target_; }
+    int getTag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+
+protected:
+    Node* target_ = nullptr;
+    int tag_ = kInvalidTag;
+};
+
+class FiniteTimeAction : public Action {
+public:
+    double getDuration() const { return duration_; }
+
+protected:
+    double duration_ = 0;
+};
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    bool isDone() const override;
+    void step(float dt) override;
+    void update(float t) override { updateTime(double(t) * duration_); }
+    // Time-based update; composites override it to keep double precision.
+    virtual void updateTime(double time);
+    double getElapsed() const { return elapsed_; }
+
+protected:
+    void setDuration(double d) { duration_ = d > 0 ? d : 0; }
+    double elapsed_ = 0;
+};
+
+class ActionInstant : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    bool isDone() const override { return done_; }
+    void step(float dt) override;
+
+protected:
+    bool done_ = false;
+};
+
+// --- composition -----------------------------------------------------------
+
+class Sequence : public ActionInterval {
+public:
+    static Sequence* create(std::vector<FiniteTimeAction*> actions);
+    template <class... A>
+    static Sequence* create(A*... actions) {
+        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+    }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void updateTime(double time) override;
+
+private:
+    RefVector<FiniteTimeAction> actions_;
+    std::vector<double> starts_;
+    std::size_t current_ = 0;  // first child not yet finished
+    bool currentStarted_ = false;
+};
+
+// Runs its members together; lasts as long as the longest.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(std::vector<FiniteTimeAction*> actions);
+    template <class... A>
+    static Spawn* create(A*... actions) {
+        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
+    }
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void updateTime(double time) override;
+
+private:
+    RefVector<FiniteTimeAction> actions_;
+    std::vector<char> finished_;
+};
+
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void updateTime(double time) override;
+    bool isDone() const override;
+    unsigned getTimes() const { return times_; }
+    double completedLoops() const { return loopsDone_; }
+
+private:
+    RefPtr<FiniteTimeAction> inner_;
+    unsigned times_ = 1;
+    double loopsDone_ = 0;
+};
+
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+
+private:
+    RefPtr<ActionInterval> inner_;
+};
+
+// --- easing ----------------------------------------------------------------
+
+class EaseRate : public ActionInterval {
+public:
+    enum class Kind { In, Out, InOut };
+    static EaseRate* create(Kind kind, ActionInterval* action, float rate);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    RefPtr<ActionInterval> inner_;
+    Kind kind_ = Kind::In;
+    float rate_ = 1;
+};
+
+struct EaseIn {
+    static EaseRate* create(ActionInterval* a, float rate) { return EaseRate::create(EaseRate::Kind::In, a, rate); }
+};
+struct EaseOut {
+    static EaseRate* create(ActionInterval* a, float rate) { return EaseRate::create(EaseRate::Kind::Out, a, rate); }
+};
+struct EaseInOut {
+    static EaseRate* create(ActionInterval* a, float rate) {
+        return EaseRate::create(EaseRate::Kind::InOut, a, rate);
+    }
+};
+
+// --- intervals -------------------------------------------------------------
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(double d);
+};
+
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(double d, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    Vec2 delta_, start_;
+};
+
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(double d, const Vec2& end);
+    void startWithTarget(Node* target) override;
+
+private:
+    Vec2 end_;
+};
+
+class JumpBy : public ActionInterval {
+public:
+    static JumpBy* create(double d, const Vec2& delta, float height, int jumps);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    Vec2 delta_, start_;
+    float height_ = 0;
+    int jumps_ = 1;
+};
+
+class JumpTo : public JumpBy {
+public:
+    static JumpTo* create(double d, const Vec2& end, float height, int jumps);
+    void startWithTarget(Node* target) override;
+
+private:
+    Vec2 end_;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(double d, float s) { return create(d, s, s); }
+    static ScaleTo* create(double d, float sx, float sy);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
+};
+
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(double d, float s) { return create(d, s, s); }
+    static ScaleBy* create(double d, float sx, float sy);
+    void startWithTarget(Node* target) override;
+
+private:
+    float byX_ = 1, byY_ = 1;
+};
+
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(double d, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    float start_ = 0, end_ = 0, diff_ = 0;
+};
+
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(double d, std::uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+protected:
+    std::uint8_t from_ = 0, to_ = 0;
+};
+
+struct FadeIn {
+    static FadeTo* create(double d) { return FadeTo::create(d, 255); }
+};
+struct FadeOut {
+    static FadeTo* create(double d) { return FadeTo::create(d, 0); }
+};
+
+class Blink : public ActionInterval {
+public:
+    static Blink* create(double d, int times);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    int times_ = 1;
+    bool originalVisible_ = true;
+};
+
+// Frame animation from single picture files.
+struct Animation {
+    std::vector<std::string> frames;  // the same file may repeat
+    double delayPerUnit = 0.1;
+    unsigned loops = 1;
+    bool restoreOriginalFrame = true;
+};
+
+class Animate : public ActionInterval {
+public:
+    // Null when the animation has no frame.
+    static Animate* create(const Animation& animation);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+
+private:
+    Animation animation_;
+    std::string original_;
+    long lastFrame_ = -1;
+};
+
+// --- instants --------------------------------------------------------------
+
+class CallFunc : public ActionInstant {
+public:
+    static CallFunc* create(std::function<void()> fn);
+    void update(float t) override;
+
+private:
+    std::function<void()> fn_;
+};
+
+class RemoveSelf : public ActionInstant {
+public:
+    static RemoveSelf* create();
+    void update(float t) override;
+};
+
+class Show : public ActionInstant {
+public:
+    static Show* create();
+    void update(float t) override;
+};
+
+class Hide : public ActionInstant {
+public:
+    static Hide* create();
+    void update(float t) override;
+};
+
+class Place : public ActionInstant {
+public:
+    static Place* create(const Vec2& p);
+    void update(float t) override;
+
+private:
+    Vec2 p_;
+};
+
+// --- manager ---------------------------------------------------------------
+
+// Runs every action in the order actions were started. Targets and actions
+// are retained while stepped, so a step may remove its own node.
+class ActionManager {
+public:
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    // Stops (restoring first pictures) and removes every action of a target.
+    void removeAllActionsFromTarget(Node* target);
+    // Forgets a dying target's actions without calling back into it.
+    void forgetTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t numberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    void update(float dt);
+    void clear();
+    std::size_t size() const;
+    // Top-level tags currently running on a target (for tree dumps).
+    std::vector<int> tagsOf(const Node* target) const;
+
+private:
+    struct Entry {
+        Action* action;  // retained
+        Node* target;    // not retained outside a step
+        bool removed = false;
+    };
+    std::vector<Entry> entries_;
+    std::unordered_set<const Node*> paused_;
+    int dispatching_ = 0;
+    bool isPaused(const Node* t) const;
+    void markRemoved(Entry& e);
+    void compact();
+};
+
+}  // namespace engine

@@ -1,0 +1,390 @@
+#include "engine/core/Label.h"
+
+#include <algorithm>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+std::shared_ptr<TextBackend>& backendSlot() {
+    static std::shared_ptr<TextBackend> b = std::make_shared<MeasuringTextBackend>();
+    return b;
+}
+
+// Decodes UTF-8 leniently for layout (invalid bytes become U+FFFD).
+std::u32string decodeUtf8(const std::string& s) {
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t cp;
+        int len;
+        if (c < 0x80) { cp = c; len = 1; }
+        else if ((c >> 5) == 6) { cp = c & 0x1f; len = 2; }
+        else if ((c >> 4) == 14) { cp = c & 0x0f; len = 3; }
+        else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
+        else { out.push_back(0xfffd); ++i; continue; }
+        if (i + std::size_t(len) > s.size()) { out.push_back(0xfffd); break; }
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
+            if ((cc >> 6) != 2) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3f);
+        }
+        if (!ok) { out.push_back(0xfffd); ++i; continue; }
+        out.push_back(cp);
+        i += std::size_t(len);
+    }
+    return out;
+}
+
+std::unordered_map<std::string, std::shared_ptr<const BMFont>>& fontCache() {
+    static std::unordered_map<std::string, std::shared_ptr<const BMFont>> c;
+    return c;
+}
+}  // namespace
+
+// --- backend -----------------------------------------------------------------------
+
+Size MeasuringTextBackend::measure(const TextStyle& style, const std::string& text) {
+    std::size_t lines = 1, longest = 0, cur = 0;
+    for (char32_t c : decodeUtf8(text)) {
+        if (c == U'\n') { ++lines; longest = std::max(longest, cur); cur = 0; }
+        else ++cur;
+    }
+    longest = std::max(longest, cur);
+    float lh = style.lineHeight > 0 ? style.lineHeight : style.size * 1.25f;
+    Size s(float(longest) * style.size, float(lines) * lh);
+    if (style.dimensions.width > 0) s.width = style.dimensions.width;
+    if (style.dimensions.height > 0) s.height = style.dimensions.height;
+    return s;
+}
+
+void Label::setTextBackend(std::shared_ptr<TextBackend> backend) {
+    backendSlot() = backend ? std::move(backend) : std::make_shared<MeasuringTextBackend>();
+}
+
+TextBackend& Label::textBackend() { return *backendSlot(); }
+
+// --- BMFont files ------------------------------------------------------------------
+
+std::shared_ptr<const BMFont> BMFont::load(const std::string& fntFile) {
+    auto& cache = fontCache();
+    auto it = cache.find(fntFile);
+    if (it != cache.end()) return it->second;
+    FileUtils& fu = FileUtils::instance();
+    if (!fu.isFileExist(fntFile)) {
+        ENGINE_LOGW("label", "bitmap font not found: %s", fntFile.c_str());
+        return nullptr;
+    }
+    std::string dir;
+    auto slash = fntFile.find_last_of('/');
+    if (slash != std::string::npos) dir = fntFile.substr(0, slash + 1);
+    auto font = parse(fu.getStringFromFile(fntFile), dir, fntFile);
+    if (font) cache[fntFile] = font;
+    return font;
+}
+
+std::shared_ptr<const BMFont> BMFont::parse(const std::string& text, const std::string& dir,
+                                            const std::string& nameForLog) {
+    auto font = std::make_shared<BMFont>();
+    std::istringstream in(text);
+    std::string line;
+    bool sawCommon = false;
+    while (std::getline(in, line)) {
+        std::istringstream ls(line);
+        std::string kind;
+        ls >> kind;
+        std::unordered_map<std::string, std::string> kv;
+        std::string tok;
+        while (ls >> tok) {
+            auto eq = tok.find('=');
+            if (eq == std::string::npos) continue;
+            std::string key = tok.substr(0, eq), value = tok.substr(eq + 1);
+            if (!value.empty() && value.front() == '"') {
+                while (value.size() < 2 || value.back() != '"') {
+                    std::string more;
+                    if (!(ls >> more)) break;
+                    value += " " + more;
+                }
+                value = value.substr(1, value.size() >= 2 ? value.size() - 2 : 0);
+            }
+            kv[key] = value;
+        }
+        auto num = [&kv](const char* k) {
+            auto f = kv.find(k);
+            if (f == kv.end()) return 0;
+            try { return std::stoi(f->second); } catch (...) { return 0; }
+        };
+        if (kind == "common") {
+            font->lineHeight = num("lineHeight");
+            font->base = num("base");
+            sawCommon = true;
+        } else if (kind == "page") {
+            std::size_t id = std::size_t(std::max(0, num("id")));
+            if (id > 64) continue;
+            if (font->pages.size() <= id) font->pages.resize(id + 1);
+            font->pages[id] = dir + kv["file"];
+        } else if (kind == "char") {
+            BMFontGlyph g;
+            g.x = num("x"); g.y = num("y"); g.width = num("width"); g.height = num("height");
+            g.xoffset = num("xoffset"); g.yoffset = num("yoffset"); g.xadvance = num("xadvance");
+            g.page = num("page");
+            font->glyphs[char32_t(num("id"))] = g;
+        }
+    }
+    if (!sawCommon || font->pages.empty() || font->lineHeight <= 0) {
+        ENGINE_LOGW("label", "malformed bitmap font: %s", nameForLog.c_str());
+        return nullptr;
+    }
+    return font;
+}
+
+// --- label ---------------------------------------------------------------------------
+
+Label::Label() = default;
+
+bool Label::init() {
+    anchor_ = Vec2(0.5f, 0.5f);
+    return true;
+}
+
+namespace {
+Label* makeLabel(Label* l) {
+    l->autorelease();
+    return l;
+}
+}  // namespace
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size,
+                                   const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    auto* l = new Label();
+    l->init();
+    l->style_.kind = TextStyle::Kind::System;
+    l->style_.font = font;
+    l->style_.size = size;
+    l->style_.dimensions = dimensions;
+    l->style_.hAlign = h;
+    l->style_.vAlign = v;
+    l->setString(text);
+    return makeLabel(l);
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size,
+                            const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    if (!FileUtils::instance().isFileExist(fontFile)) {
+        ENGINE_LOGW("label", "font file not found: %s", fontFile.c_str());
+        return nullptr;
+    }
+    auto* l = new Label();
+    l->init();
+    l->style_.kind = TextStyle::Kind::TTF;
+    l->style_.font = fontFile;
+    l->style_.size = size;
+    l->style_.dimensions = dimensions;
+    l->style_.hAlign = h;
+    l->style_.vAlign = v;
+    l->setString(text);
+    return makeLabel(l);
+}
+
+Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h,
+                               int maxLineWidth, const Vec2& imageOffset) {
+    auto* l = new Label();
+    l->init();
+    l->style_.hAlign = h;
+    if (!l->setBMFontFilePath(fntFile, imageOffset)) {
+        delete l;
+        return nullptr;
+    }
+    l->setMaxLineWidth(float(maxLineWidth));
+    l->setString(text);
+    return makeLabel(l);
+}
+
+bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset) {
+    auto font = BMFont::load(fntFile);
+    if (!font) return false;
+    std::vector<RefPtr<Texture>> pages;
+    for (const auto& p : font->pages) {
+        Texture* t = p.empty() ? nullptr : TextureCache::instance().addImage(p);
+        if (!t) {
+            ENGINE_LOGW("label", "bitmap font page missing: %s", p.c_str());
+            return false;
+        }
+        pages.emplace_back(t);
+    }
+    bmfont_ = font;
+    pages_ = std::move(pages);
+    imageOffset_ = imageOffset;
+    style_.font = fntFile;
+    layoutDirty_ = true;
+    updateContent();
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && !layoutDirty_) return;
+    text_ = text;
+    layoutDirty_ = true;
+    renderDirty_ = true;
+    updateContent();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment h) {
+    style_.hAlign = h;
+    layoutDirty_ = renderDirty_ = true;
+    updateContent();
+}
+
+void Label::setVerticalAlignment(TextVAlignment v) {
+    style_.vAlign = v;
+    layoutDirty_ = renderDirty_ = true;
+    updateContent();
+}
+
+void Label::setMaxLineWidth(float w) {
+    style_.maxLineWidth = w;
+    layoutDirty_ = renderDirty_ = true;
+    updateContent();
+}
+
+void Label::setDimensions(float w, float h) {
+    style_.dimensions = Size(w, h);
+    layoutDirty_ = renderDirty_ = true;
+    updateContent();
+}
+
+void Label::setLineHeight(float h) {
+    style_.lineHeight = h;
+    layoutDirty_ = renderDirty_ = true;
+    updateContent();
+}
+
+float Label::getLineHeight() const {
+    if (style_.lineHeight > 0) return style_.lineHeight;
+    if (bmfont_) return float(bmfont_->lineHeight);
+    return style_.size * 1.25f;
+}
+
+void Label::enableShadow(const Color4B& color, const Vec2& offset, int) {
+    style_.shadow = true;
+    style_.shadowColor = color;
+    style_.shadowOffset = offset;
+    renderDirty_ = true;
+}
+
+void Label::updateContent() {
+    if (!layoutDirty_) return;
+    layoutDirty_ = false;
+    if (bmfont_) {
+        layoutBMFont();
+        updateColor();
+    } else {
+        setContentSize(textBackend().measure(style_, text_));
+    }
+}
+
+void Label::layoutBMFont() {
+    letters_.clear();
+    const float lh = getLineHeight();
+    // Split into lines of glyphs, measure each line.
+    struct Placed { char32_t c; const BMFontGlyph* g; float x; };
+    std::vector<std::vector<Placed>> lines(1);
+    std::vector<float> widths(1, 0);
+    for (char32_t c : decodeUtf8(text_)) {
+        if (c == U'\n') {
+            lines.emplace_back();
+            widths.push_back(0);
+            continue;
+        }
+        auto it = bmfont_->glyphs.find(c);
+        if (it == bmfont_->glyphs.end()) continue;  // no glyph: skipped
+        lines.back().push_back({c, &it->second, widths.back()});
+        widths.back() += float(it->second.xadvance);
+    }
+    float maxW = 0;
+    for (float w : widths) maxW = std::max(maxW, w);
+    const float height = lh * float(lines.size());
+    setContentSize(Size(maxW, height));
+    std::vector<int> perPage(pages_.size(), 0);
+    for (std::size_t li = 0; li < lines.size(); ++li) {
+        float shift = 0;
+        if (style_.hAlign == TextHAlignment::Center) shift = (maxW - widths[li]) / 2;
+        else if (style_.hAlign == TextHAlignment::Right) shift = maxW - widths[li];
+        float top = height - lh * float(li);
+        for (const Placed& p : lines[li]) {
+            const BMFontGlyph& g = *p.g;
+            if (g.width <= 0 || g.height <= 0) continue;
+            Letter l;
+            l.page = (g.page >= 0 && std::size_t(g.page) < pages_.size()) ? g.page : 0;
+            l.indexInPage = perPage.empty() ? 0 : perPage[std::size_t(l.page)]++;
+            l.src = PixelRect{float(g.x), float(g.y), float(g.width), float(g.height)};
+            float x = shift + p.x + float(g.xoffset) + imageOffset_.x;
+            float y = top - float(g.yoffset) - float(g.height) + imageOffset_.y;
+            l.dst = Rect(x, y, float(g.width), float(g.height));
+            letters_.push_back(l);
+        }
+    }
+}
+
+void Label::updateColor() {
+    Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
+    for (Letter& l : letters_) l.color = c;
+}
+
+void Label::setOpacity(std::uint8_t o) { Node::setOpacity(o); }
+void Label::setColor(const Color3B& c) { Node::setColor(c); }
+
+void Label::updateDisplayedOpacity(std::uint8_t parentOpacity) {
+    Node::updateDisplayedOpacity(parentOpacity);
+    updateColor();
+}
+
+void Label::updateDisplayedColor(const Color3B& parentColor) {
+    Node::updateDisplayedColor(parentColor);
+    updateColor();
+}
+
+void Label::draw(Renderer& renderer, const Affine& w) {
+    if (displayedOpacity_ == 0) return;
+    updateContent();
+    if (bmfont_) {
+        for (const Letter& l : letters_) {
+            if (l.color.a == 0) continue;
+            Quad q;
+            q.corners[0] = w.apply({l.dst.minX(), l.dst.minY()});
+            q.corners[1] = w.apply({l.dst.maxX(), l.dst.minY()});
+            q.corners[2] = w.apply({l.dst.maxX(), l.dst.maxY()});
+            q.corners[3] = w.apply({l.dst.minX(), l.dst.maxY()});
+            renderer.drawTexture(pages_[std::size_t(l.page)].get(), l.src, q, l.color, false);
+        }
+        return;
+    }
+    if (text_.empty()) return;
+    if (renderDirty_) {
+        // Rendered once per change of text or style, never per frame.
+        rendered_ = RefPtr<Texture>(textBackend().render(style_, text_));
+        if (rendered_) rendered_->release();  // render() hands over one reference
+        renderDirty_ = false;
+    }
+    if (!rendered_) return;
+    float tw = float(rendered_->pixelWidth()), th = float(rendered_->pixelHeight());
+    // The picture covers the content box, aligned by the vertical alignment.
+    float y0 = 0;
+    if (style_.vAlign == TextVAlignment::Top) y0 = contentSize_.height - th;
+    else if (style_.vAlign == TextVAlignment::Center) y0 = (contentSize_.height - th) / 2;
+    Quad q;
+    q.corners[0] = w.apply({0, y0});
+    q.corners[1] = w.apply({tw, y0});
+    q.corners[2] = w.apply({tw, y0 + th});
+    q.corners[3] = w.apply({0, y0 + th});
+    renderer.drawTexture(rendered_.get(), PixelRect{0, 0, tw, th}, q,
+                         Color4B{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_},
+                         false);
+}
+
+}  // namespace engine

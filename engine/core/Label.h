@@ -1,0 +1,138 @@
+#pragma once
+// Text as a node. System-font and TTF labels are measured and drawn through
+// a TextBackend (SDL2_ttf on the desktop, a measuring double in tests);
+// bitmap-font labels lay out letter quads from a BMFont ".fnt" file here.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/Texture.h"
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+struct TextStyle {
+    enum class Kind { System, TTF } kind = Kind::System;
+    std::string font;  // system font name or TTF path
+    float size = 12;
+    TextHAlignment hAlign = TextHAlignment::Left;
+    TextVAlignment vAlign = TextVAlignment::Top;
+    Size dimensions;        // 0 x 0: fit the text
+    float maxLineWidth = 0; // 0: no wrapping
+    float lineHeight = 0;   // 0: the font's own
+    bool shadow = false;
+    Vec2 shadowOffset;
+    Color4B shadowColor{0, 0, 0, 255};
+};
+
+class TextBackend {
+public:
+    virtual ~TextBackend() = default;
+    virtual Size measure(const TextStyle& style, const std::string& text) = 0;
+    // A white picture of the text (tinted when drawn), or null.
+    virtual Texture* render(const TextStyle& style, const std::string& text) = 0;
+};
+
+// A backend that measures from the character count and draws nothing.
+class MeasuringTextBackend : public TextBackend {
+public:
+    Size measure(const TextStyle& style, const std::string& text) override;
+    Texture* render(const TextStyle&, const std::string&) override { return nullptr; }
+};
+
+// Parsed BMFont text file.
+struct BMFontGlyph {
+    int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
+};
+struct BMFont {
+    int lineHeight = 0;
+    int base = 0;
+    std::vector<std::string> pages;   // file names relative to the asset root
+    std::map<char32_t, BMFontGlyph> glyphs;
+    // Null (with one log line) when the file is missing or malformed.
+    static std::shared_ptr<const BMFont> load(const std::string& fntFile);
+    static std::shared_ptr<const BMFont> parse(const std::string& text, const std::string& dir,
+                                               const std::string& nameForLog);
+};
+
+class Label : public Node {
+public:
+    static void setTextBackend(std::shared_ptr<TextBackend> backend);
+    static TextBackend& textBackend();
+
+    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size,
+                                       const Size& dimensions = Size(),
+                                       TextHAlignment h = TextHAlignment::Left,
+                                       TextVAlignment v = TextVAlignment::Top);
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size,
+                                const Size& dimensions = Size(), TextHAlignment h = TextHAlignment::Left,
+                                TextVAlignment v = TextVAlignment::Top);
+    // Null when the font cannot be loaded.
+    static Label* createWithBMFont(const std::string& fntFile, const std::string& text,
+                                   TextHAlignment h = TextHAlignment::Left, int maxLineWidth = 0,
+                                   const Vec2& imageOffset = Vec2());
+
+    bool init() override;
+    // Bitmap font; false when it cannot be loaded.
+    bool setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset = Vec2());
+    bool isBMFont() const { return bmfont_ != nullptr; }
+
+    virtual void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setHorizontalAlignment(TextHAlignment h);
+    void setVerticalAlignment(TextVAlignment v);
+    void setAlignment(TextHAlignment h, TextVAlignment v) { setHorizontalAlignment(h); setVerticalAlignment(v); }
+    void setMaxLineWidth(float w);
+    void setDimensions(float w, float h);
+    void setLineHeight(float h);
+    float getLineHeight() const;
+    void enableShadow(const Color4B& color, const Vec2& offset, int blur = 0);
+    const TextStyle& style() const { return style_; }
+
+    // Lays the text out now (content size and letters).
+    void updateContent();
+
+    void setOpacity(std::uint8_t o) override;
+    void setColor(const Color3B& c) override;
+    void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
+    void updateDisplayedColor(const Color3B& parentColor) override;
+
+    void draw(Renderer& renderer, const Affine& nodeToWorld) override;
+    std::string describePicture() const override { return "label:" + text_; }
+
+    // Bitmap-font letters, one per drawn character ('\n' has none).
+    struct Letter {
+        int page = 0;
+        int indexInPage = 0;  // quad index within its page
+        PixelRect src;
+        Rect dst;  // node space
+        Color4B color;
+    };
+    const std::vector<Letter>& letters() const { return letters_; }
+
+protected:
+    Label();
+    // Sets every letter's colour from the displayed colour and opacity;
+    // subclasses may colour letters of their own.
+    virtual void updateColor();
+    std::vector<Letter>& mutableLetters() { return letters_; }
+    void layoutBMFont();
+
+    TextStyle style_;
+    std::string text_;
+    std::shared_ptr<const BMFont> bmfont_;
+    std::vector<RefPtr<Texture>> pages_;
+    Vec2 imageOffset_;
+    std::vector<Letter> letters_;
+    RefPtr<Texture> rendered_;
+    bool renderDirty_ = true;
+    bool layoutDirty_ = true;
+};
+
+}  // namespace engine

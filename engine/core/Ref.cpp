@@ -1,0 +1,38 @@
+#include "engine/core/Ref.h"
+
+#include <atomic>
+
+namespace engine {
+
+namespace {
+std::atomic<long> g_live{0};
+}
+
+Ref::Ref() { ++g_live; }
+
+Ref::~Ref() { --g_live; }
+
+long Ref::liveCount() { return g_live.load(); }
+
+void Ref::release() {
+    assert(refCount_ > 0 && "released more often than retained");
+    if (--refCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    AutoreleasePool::instance().add(this);
+    return this;
+}
+
+AutoreleasePool& AutoreleasePool::instance() {
+    static AutoreleasePool pool;
+    return pool;
+}
+
+void AutoreleasePool::drain() {
+    std::vector<Ref*> batch;
+    batch.swap(objects_);
+    for (Ref* r : batch) r->release();
+}
+
+}  // namespace engine

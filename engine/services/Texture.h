@@ -1,0 +1,85 @@
+#pragma once
+// Pictures: decoded RGBA pixels shared between sprites through the cache.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+
+// Decoded picture: RGBA8888, rows top to bottom.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Turns a picture file into pixels. The SDL backend registers one
+// (SDL2_image); tests may register their own.
+class ImageDecoder {
+public:
+    virtual ~ImageDecoder() = default;
+    virtual bool decode(const std::string& fullPath, Image& out) = 0;
+};
+
+class Texture : public Ref {
+public:
+    static Texture* createFromImage(const std::string& name, Image image);
+
+    const std::string& name() const { return name_; }
+    int pixelWidth() const { return image_.width; }
+    int pixelHeight() const { return image_.height; }
+    // Size in design points (one pixel per point).
+    Size contentSize() const { return Size(float(image_.width), float(image_.height)); }
+    const Image& image() const { return image_; }
+    // Pixels of a texture made at run time (labels) may change; the
+    // renderer re-uploads when the generation moves.
+    void replaceImage(Image image) { image_ = std::move(image); ++generation_; }
+    std::uint64_t generation() const { return generation_; }
+
+    // Opaque per-backend data (GPU texture); destroyed with the texture.
+    struct BackendData {
+        virtual ~BackendData() = default;
+    };
+    BackendData* backendData() const { return backend_.get(); }
+    void setBackendData(std::unique_ptr<BackendData> d) { backend_ = std::move(d); }
+
+private:
+    Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
+    std::string name_;
+    Image image_;
+    std::uint64_t generation_ = 0;
+    std::unique_ptr<BackendData> backend_;
+};
+
+// The texture cache: one texture per file name.
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    void setDecoder(std::shared_ptr<ImageDecoder> decoder);
+    ImageDecoder* decoder() const { return decoder_.get(); }
+
+    // Loads (or returns the cached) texture for a file name relative to the
+    // asset root. Null, with one log line, when the file is missing or
+    // cannot be decoded. The cache holds one reference.
+    Texture* addImage(const std::string& fileName);
+    Texture* find(const std::string& fileName) const;
+    // Drops the cache's reference; sprites that still show it keep theirs.
+    // An absent name does nothing.
+    void removeTextureForKey(const std::string& fileName);
+    void removeAll();
+    std::size_t size() const;
+
+private:
+    TextureCache() = default;
+    std::shared_ptr<ImageDecoder> decoder_;
+    std::unordered_map<std::string, RefPtr<Texture>> entries_;
+};
+
+}  // namespace engine

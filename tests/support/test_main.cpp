@@ -1,0 +1,7 @@
+// Shared test entry point: tests run headless, with no window and no sound card.
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
