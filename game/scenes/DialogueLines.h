@@ -1,0 +1,68 @@
+#pragma once
+// Dialogue line files: a property list whose root array holds one dictionary
+// per line ("chara_position" speaker, "chara_effect" expression, "comment"
+// text). Also the speaker-plate rule the story scenes run on page changes.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/services/Value.h"
+
+namespace engine {
+class Node;
+}
+
+namespace scenes {
+
+inline constexpr int kPortraitLeftTag = 20;
+inline constexpr int kPortraitRightTag = 21;
+inline constexpr int kNameBoxTag = 22;
+inline constexpr int kLabelTag = 500;
+
+struct DialogueLine {
+    int speaker = 0;  // 1 speaker A, 2 speaker B, anything else nobody
+    int effect = 0;   // plate picture number
+    std::string text;
+};
+
+class DialogueLines {
+public:
+    // Reads the file through the language folder; no lines when the file is
+    // missing or unreadable.
+    static DialogueLines readFile(const std::string& file);
+    // Lines from an already read root array. A missing key reads as its
+    // default (0, 0, ""); an element that is not a dictionary is an empty
+    // line, so later lines keep their page numbers. `nameForLog` names the
+    // source in the one log line written for bad elements.
+    static DialogueLines fromValues(const engine::ValueVector& root, const std::string& nameForLog = {});
+
+    bool empty() const { return lines_.empty(); }
+    std::size_t size() const { return lines_.size(); }
+    const DialogueLine& operator[](std::size_t i) const { return lines_[i]; }
+    const std::vector<DialogueLine>& lines() const { return lines_; }
+    // The texts in file order: one page per line.
+    std::vector<std::string> pages() const;
+    // Speaker and expression of line i; 0 past the end.
+    int speaker(std::size_t i) const { return i < lines_.size() ? lines_[i].speaker : 0; }
+    int effect(std::size_t i) const { return i < lines_.size() ? lines_[i].effect : 0; }
+
+private:
+    std::vector<DialogueLine> lines_;
+};
+
+// Plate picture of a speaker's expression; empty for no speaker.
+std::string platePicture(int speaker, int effect);
+
+// Brings the current speaker's plate forward (tags 20 and 21 under `scene`).
+class SpeakerPlates {
+public:
+    // Runs the rule for page `page` (1 or more) of `lines`.
+    void apply(engine::Node* scene, const DialogueLines& lines, std::size_t page);
+    int currentSpeaker() const { return currentSpeaker_; }
+
+private:
+    int currentSpeaker_ = 0;
+};
+
+}  // namespace scenes

@@ -1,0 +1,38 @@
+#pragma once
+// Small helpers shared by the screens: sounds behind the stored switch,
+// sprites that survive a missing picture, and texture-list removal.
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "engine/core/Label.h"
+#include "engine/core/Sprite.h"
+
+namespace scenes {
+
+// The stored sound switch ("sound").
+bool soundOn();
+// One effect at pitch 1, pan 0, gain 1, when the switch is on.
+void playEffect(const std::string& file);
+// Looping music, when the switch is on.
+void playMusic(const std::string& file);
+void stopMusic();
+
+// The picture, or a blank sprite when it cannot be loaded (the texture
+// cache has logged the file already), so the screen keeps its layout.
+engine::Sprite* makeSprite(const std::string& file);
+
+// A label in the game's TTF font; a system-font label when the font file
+// is missing.
+engine::Label* makeTextLabel(const std::string& text, float size);
+
+// Drops every listed picture from the texture cache.
+void removeTextures(const std::vector<std::string>& files);
+
+// "prefix1.png" ... "prefixN.png" appended to `out`.
+void appendNumbered(std::vector<std::string>& out, const std::string& prefix, int first, int last);
+
+inline constexpr const char* kTextFont = "fonts/FontopoNIHONGO.ttf";
+
+}  // namespace scenes

@@ -1,0 +1,83 @@
+#pragma once
+// The title screen: title art with looping figures and parallax layers, the
+// start button and sound switch, the one-time popup after an ending, and
+// the back key's quit request.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Menu.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "platform/HostCallbacks.h"
+
+class TitleScene : public engine::Layer, public host_callbacks::QuitAnswerReceiver {
+public:
+    static constexpr int kCaptionTag = 998;
+    static constexpr int kEndingPopupTag = 7001;
+    static constexpr int kPopupZ = 120;
+    static constexpr int kQuitDialogZ = 120;
+
+    static engine::Scene* createScene();
+    static TitleScene* create();
+    // The live title, or null while none lives.
+    static TitleScene* shareScene();
+
+    ~TitleScene() override;
+    void update(float dt) override;
+    bool init() override;
+    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+
+    // Host answers (screen 1).
+    void endGame() override;
+    void endGameCannel() override;
+
+    // Buttons.
+    void gameStartButtonPushed(engine::Ref* sender);
+    void all_sound_on_off(engine::Ref* sender);
+    void reviewButtonPushed(engine::Ref* sender);
+    void pressedBatuBtn_1(engine::Ref* sender);
+    void Pushed_NULL(engine::Ref* sender);
+    void pressedYesBtn(engine::Ref* sender);
+    void pressedNoBtn(engine::Ref* sender);
+
+    // Timed steps.
+    void EndGameUpdate(float dt);
+    void musicStart();
+    void anime_start();
+    void anime_start_2();
+    void anime_start_3();
+    void anime_start_4();
+    void anime_start_5();
+
+    // State, read by tests and tools.
+    bool buttonsLocked = false;
+    int quitPending = 0;
+    float animeTimer1 = 0, animeTimer2 = 0, animeTimer3 = 0;
+    int animePhase1 = 0, animePhase2 = 0, animePhase3 = 0;
+    int startPressed = 0;
+    bool quitConfirmed = false;
+    engine::MenuItemImage* soundButton = nullptr;
+    std::array<engine::Sprite*, 3> parallaxFront{};
+    std::array<engine::Sprite*, 3> parallaxMiddle{};
+    std::array<engine::Sprite*, 3> parallaxBack{};
+    engine::Sprite* figureK = nullptr;
+    engine::Sprite* figureY = nullptr;
+    engine::Sprite* figureU = nullptr;
+    engine::Sprite* figureC = nullptr;
+    engine::Sprite* loadingSprite = nullptr;
+    engine::MenuItemImage* startButton = nullptr;
+
+private:
+    TitleScene() = default;
+    static TitleScene* titleSceneInstance;
+
+    bool completed() const;
+    void buildScreen();
+    void buildEndingPopup(bool trueEnding);
+    void chooseStartMode();
+    void scrollLayer(std::array<engine::Sprite*, 3>& layer, float step);
+    void playFigure(engine::Sprite* figure, std::vector<std::string> frames, double frameSeconds);
+};
