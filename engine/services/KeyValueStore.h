@@ -1,0 +1,64 @@
+#pragma once
+// Persistent key-value store (SQLite) for integers and booleans.
+//
+// Writes go into a transaction opened on the first write and committed by
+// flush(); a flushed value survives the process being killed. A file that
+// is damaged or is not a store is renamed aside (kept, with a time suffix)
+// and a fresh store starts, so progress is never overwritten.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    static KeyValueStore& instance();
+
+    KeyValueStore();
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Closes the current file (committing) and opens the one at `path`.
+    void setPath(const std::string& path);
+    // The file in use; FileUtils::userDataDir() + "/store.sqlite" by default.
+    std::string path() const;
+
+    // A missing key, or one holding the other type, reads as `def`.
+    int getIntegerForKey(const std::string& key, int def);
+    void setIntegerForKey(const std::string& key, int value);
+    bool getBoolForKey(const std::string& key, bool def);
+    void setBoolForKey(const std::string& key, bool value);
+
+    // Commits every write made since the last flush.
+    void flush();
+    // Commits and closes; the next call opens the file again.
+    void close();
+
+private:
+    enum class Kind : int { Integer = 1, Boolean = 2 };
+
+    bool ensureOpen();
+    bool openLocked();
+    void closeLocked();
+    bool checkStore(std::string& why, bool& damaged);
+    bool createSchema();
+    void moveAside(const std::string& why);
+    bool read(const std::string& key, Kind kind, std::int64_t& out);
+    void write(const std::string& key, Kind kind, std::int64_t value);
+    bool exec(const char* sql);
+
+    mutable std::mutex mutex_;
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* get_ = nullptr;
+    sqlite3_stmt* put_ = nullptr;
+    bool inTransaction_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/services/Texture.h"
+
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+const char* kTag = "TextureCache";
+}
+
+Texture* Texture::createFromImage(const std::string& name, Image image) {
+    auto* t = new Texture(name, std::move(image));
+    t->autorelease();
+    return t;
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) { decoder_ = std::move(decoder); }
+
+Texture* TextureCache::addImage(const std::string& fileName) {
+    if (auto it = entries_.find(fileName); it != entries_.end()) return it->second.get();
+    const std::string full = FileUtils::instance().locate(fileName);
+    if (full.empty()) {
+        ENGINE_LOGW(kTag, "picture \"%s\" not found", fileName.c_str());
+        return nullptr;
+    }
+    if (!decoder_) {
+        ENGINE_LOGE(kTag, "picture \"%s\": no image decoder installed", fileName.c_str());
+        return nullptr;
+    }
+    Image image;
+    if (!decoder_->decode(full, image)) {
+        ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded", fileName.c_str());
+        return nullptr;
+    }
+    const std::size_t expected =
+        image.width > 0 && image.height > 0 ? std::size_t(image.width) * std::size_t(image.height) * 4 : 0;
+    if (expected == 0 || image.rgba.size() != expected) {
+        ENGINE_LOGW(kTag, "picture \"%s\": decoder gave %dx%d with %zu bytes", fileName.c_str(), image.width,
+                    image.height, image.rgba.size());
+        return nullptr;
+    }
+    Texture* t = Texture::createFromImage(fileName, std::move(image));
+    entries_.emplace(fileName, RefPtr<Texture>(t));
+    return t;
+}
+
+Texture* TextureCache::find(const std::string& fileName) const {
+    auto it = entries_.find(fileName);
+    return it == entries_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+    auto it = entries_.find(fileName);
+    if (it == entries_.end()) return;
+    ENGINE_LOGD(kTag, "removed \"%s\"", fileName.c_str());
+    RefPtr<Texture> keep = std::move(it->second);
+    entries_.erase(it);
+}
+
+void TextureCache::removeAll() {
+    auto old = std::move(entries_);
+    entries_.clear();
+    for (const auto& e : old) ENGINE_LOGD(kTag, "removed \"%s\"", e.first.c_str());
+}
+
+std::size_t TextureCache::size() const { return entries_.size(); }
+
+}  // namespace engine

@@ -1,0 +1,309 @@
+// The key-value store: defaults, round trips, odd keys, crash safety and
+// damaged files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "engine/services/FileUtils.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "engine/services/StringUtils.h"
+#include "services_test_util.h"
+
+using engine::KeyValueStore;
+using engine::LogCapture;
+using services_test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ServicesStore : public ::testing::Test {
+protected:
+    std::string storePath() const { return dir_.file("store.sqlite"); }
+
+    // Files next to the store that were moved aside.
+    std::vector<std::string> asideFiles() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_.path())) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("store.sqlite.damaged-", 0) == 0) out.push_back(e.path().string());
+        }
+        return out;
+    }
+
+    TempDir dir_;
+};
+
+std::string key(const char* text, std::size_t len) { return std::string(text, len); }
+
+}  // namespace
+
+TEST_F(ServicesStore, FreshStoreGivesTheDefaults) {
+    KeyValueStore store;
+    LogCapture log;
+    store.setPath(storePath());
+    EXPECT_EQ(store.path(), storePath());
+    EXPECT_EQ(store.getIntegerForKey("latestStage", 0), 0);
+    EXPECT_EQ(store.getIntegerForKey("lastPlayStageNumber", 1), 1);
+    EXPECT_EQ(store.getIntegerForKey("x", -5), -5);
+    EXPECT_TRUE(store.getBoolForKey("sound", true));
+    EXPECT_FALSE(store.getBoolForKey("sound", false));
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(ServicesStore, ValuesRoundTripAndPersistAcrossReopen) {
+    struct IntCase { const char* key; int value; };
+    const IntCase ints[] = {{"zero", 0}, {"one", 1}, {"minus", -1}, {"max", INT_MAX}, {"min", INT_MIN}, {"item_03", 3}};
+    {
+        KeyValueStore store;
+        store.setPath(storePath());
+        for (const auto& c : ints) store.setIntegerForKey(c.key, c.value);
+        store.setBoolForKey("sound", false);
+        store.setBoolForKey("on", true);
+        // Readable before the flush, from the same store.
+        for (const auto& c : ints) EXPECT_EQ(store.getIntegerForKey(c.key, 77), c.value) << c.key;
+        store.flush();
+        // A second write of a key replaces the first.
+        store.setIntegerForKey("item_03", 4);
+        store.flush();
+    }
+    KeyValueStore again;
+    again.setPath(storePath());
+    for (const auto& c : ints) {
+        const int expected = std::string(c.key) == "item_03" ? 4 : c.value;
+        // A stored value wins over either default, 0 included.
+        EXPECT_EQ(again.getIntegerForKey(c.key, 0), expected) << c.key;
+        EXPECT_EQ(again.getIntegerForKey(c.key, 1), expected) << c.key;
+    }
+    EXPECT_FALSE(again.getBoolForKey("sound", true));
+    EXPECT_TRUE(again.getBoolForKey("on", false));
+}
+
+TEST_F(ServicesStore, CloseCommitsPendingWritesAndTheStoreReopensOnUse) {
+    KeyValueStore store;
+    store.setPath(storePath());
+    store.setIntegerForKey("a", 5);
+    store.close();
+    EXPECT_EQ(store.getIntegerForKey("a", 0), 5);  // reopened on use
+    store.close();
+
+    KeyValueStore other;
+    other.setPath(storePath());
+    EXPECT_EQ(other.getIntegerForKey("a", 0), 5);
+}
+
+TEST_F(ServicesStore, TheProcessWideStoreUsesItsPath) {
+    KeyValueStore& store = KeyValueStore::instance();
+    EXPECT_EQ(&store, &KeyValueStore::instance());
+    store.setPath(storePath());
+    store.setIntegerForKey("latestStage", 9);
+    store.flush();
+    store.close();
+    EXPECT_TRUE(fs::exists(storePath()));
+    KeyValueStore reader;
+    reader.setPath(storePath());
+    EXPECT_EQ(reader.getIntegerForKey("latestStage", 0), 9);
+}
+
+TEST_F(ServicesStore, AValueOfTheOtherTypeReadsAsTheDefaultWithALogLine) {
+    KeyValueStore store;
+    store.setPath(storePath());
+    store.setBoolForKey("sound", false);
+    store.setIntegerForKey("count", 2);
+    {
+        LogCapture log;
+        EXPECT_EQ(store.getIntegerForKey("sound", 7), 7);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("sound"), 1u);
+    }
+    {
+        LogCapture log;
+        EXPECT_TRUE(store.getBoolForKey("count", true));
+        EXPECT_EQ(log.lines().size(), 1u);
+    }
+    // Writing the other type re-types the key.
+    store.setIntegerForKey("sound", 3);
+    EXPECT_EQ(store.getIntegerForKey("sound", 0), 3);
+}
+
+TEST_F(ServicesStore, OddKeysAreStoredSafely) {
+    const std::vector<std::string> keys = {
+        "",
+        "it's",
+        "\"quoted\"",
+        "'); DROP TABLE kv; --",
+        "%s%n%d",
+        "键/キー/열쇠",
+        "with\nnewline",
+        key("nul\0inside", 10),
+        "nul",
+        std::string(100000, 'k'),
+        std::string(100000, 'k') + "x",
+    };
+    {
+        KeyValueStore store;
+        store.setPath(storePath());
+        for (std::size_t i = 0; i < keys.size(); ++i) store.setIntegerForKey(keys[i], int(i) + 100);
+        store.flush();
+    }
+    KeyValueStore store;
+    store.setPath(storePath());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(store.getIntegerForKey(keys[i], -1), int(i) + 100) << "key #" << i;
+    EXPECT_EQ(store.getIntegerForKey(key("nul\0insidX", 10), -1), -1);
+}
+
+// A child writes and flushes, tells the parent, then keeps writing without a
+// flush; the parent kills it with SIGKILL. Every flushed value must be there
+// at the next open.
+TEST_F(ServicesStore, FlushedValuesSurviveSigkill) {
+    const int rounds = 50;
+    for (int round = 0; round < rounds; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            KeyValueStore store;
+            store.setPath(storePath());
+            if (store.getIntegerForKey("round", -1) != round - 1) _exit(2);
+            store.setIntegerForKey("round", round);
+            store.setIntegerForKey(engine::stringFormat("stage_%02d", round), round * 10);
+            store.setBoolForKey("odd", round % 2 == 1);
+            store.flush();
+            const char ready = 'r';
+            if (write(fds[1], &ready, 1) != 1) _exit(3);
+            for (int i = 0;; ++i) {  // unflushed work in progress when the kill lands
+                store.setIntegerForKey("round", 100000 + i);
+                store.setIntegerForKey(engine::stringFormat("junk_%d", i % 1000), i);
+                if (i % 1000 == 999) pause();
+            }
+        }
+        close(fds[1]);
+        char got = 0;
+        const ssize_t n = read(fds[0], &got, 1);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fds[0]);
+        ASSERT_EQ(n, 1) << "child failed before its flush, round " << round << ", status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+
+        KeyValueStore store;
+        store.setPath(storePath());
+        ASSERT_EQ(store.getIntegerForKey("round", -1), round);
+        EXPECT_EQ(store.getBoolForKey("odd", round % 2 == 0), round % 2 == 1);
+        for (int r = 0; r <= round; ++r)
+            ASSERT_EQ(store.getIntegerForKey(engine::stringFormat("stage_%02d", r), -1), r * 10) << round;
+        store.close();
+    }
+}
+
+TEST_F(ServicesStore, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
+    // A real store with enough keys to span several pages.
+    auto makeStore = [&](const std::string& path) {
+        KeyValueStore s;
+        s.setPath(path);
+        for (int i = 0; i < 500; ++i) s.setIntegerForKey(engine::stringFormat("key_%04d_padding_padding", i), i);
+        s.flush();
+        s.close();
+        return services_test::readAll(path);
+    };
+    auto foreignDb = [&](const std::string& path) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE saves (id INTEGER); INSERT INTO saves VALUES (1);", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        return services_test::readAll(path);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> make;  // writes the file, returns its bytes
+    };
+    const Case cases[] = {
+        {"text", [&](const std::string&) {
+             dir_.write("store.sqlite", "not a database at all");
+             return std::string("not a database at all");
+         }},
+        {"random bytes", [&](const std::string&) {
+             std::string b(8192, '\0');
+             for (std::size_t i = 0; i < b.size(); ++i) b[i] = char((i * 7919 + 13) & 0xFF);
+             dir_.write("store.sqlite", b);
+             return b;
+         }},
+        {"sqlite header then junk", [&](const std::string&) {
+             std::string b("SQLite format 3\0", 16);
+             b += std::string(4080, '\x5a');
+             dir_.write("store.sqlite", b);
+             return b;
+         }},
+        {"another program's database", foreignDb},
+        {"store with a damaged page", [&](const std::string& p) {
+             std::string b = makeStore(p);
+             EXPECT_GT(b.size(), 3 * 4096u);
+             for (std::size_t i = 4096; i < 3 * 4096; ++i) b[i] = '\xff';
+             dir_.write("store.sqlite", b);
+             return b;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& f : fs::directory_iterator(dir_.path())) fs::remove(f.path());
+        const std::string original = c.make(storePath());
+
+        KeyValueStore store;
+        LogCapture log;
+        store.setPath(storePath());
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(storePath()), 1u);
+
+        const auto aside = asideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(services_test::readAll(aside[0]), original) << "the damaged file is kept unchanged";
+
+        EXPECT_EQ(store.getIntegerForKey("key_0001_padding_padding", -1), -1);
+        store.setIntegerForKey("latestStage", 4);
+        store.flush();
+        store.close();
+
+        KeyValueStore reopened;
+        LogCapture quiet;
+        reopened.setPath(storePath());
+        EXPECT_EQ(reopened.getIntegerForKey("latestStage", 0), 4);
+        EXPECT_TRUE(quiet.lines().empty());
+        EXPECT_EQ(asideFiles().size(), 1u);
+    }
+}
+
+TEST_F(ServicesStore, AnEmptyFileIsAFreshStoreAndIsNotMovedAside) {
+    dir_.write("store.sqlite", "");
+    KeyValueStore store;
+    LogCapture log;
+    store.setPath(storePath());
+    store.setIntegerForKey("a", 1);
+    store.flush();
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_EQ(store.getIntegerForKey("a", 0), 1);
+}
+
+TEST_F(ServicesStore, AnUnusablePlaceGivesAWorkingStoreForThisRun) {
+    dir_.write("plainfile", "x");
+    KeyValueStore store;
+    LogCapture log;
+    store.setPath(dir_.file("plainfile/store.sqlite"));  // parent is a file
+    EXPECT_GE(log.lines().size(), 1u);
+    store.setIntegerForKey("a", 3);
+    store.flush();
+    EXPECT_EQ(store.getIntegerForKey("a", 0), 3);
+    EXPECT_EQ(services_test::readAll(dir_.file("plainfile")), "x");
+}
