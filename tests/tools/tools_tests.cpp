@@ -1,0 +1,448 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bmfont.h"
+#include "generate.h"
+#include "manifest.h"
+
+namespace fs = std::filesystem;
+using namespace assetgen;
+
+namespace {
+
+// An environment variable, else the path the build compiled in.
+std::string setting(const char* name, const char* fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : fallback;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+Surface loadRgba(const fs::path& p) {
+    Surface raw(IMG_Load(p.string().c_str()));
+    if (!raw) return nullptr;
+    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+SDL_Color pixel(SDL_Surface* s, int x, int y) {
+    auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+// WAV data length in seconds, from the header the generator writes.
+double wavSeconds(const std::string& b) {
+    auto u32 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(b[at])) |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 1])) << 8 |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 2])) << 16 |
+               static_cast<unsigned>(static_cast<unsigned char>(b[at + 3])) << 24;
+    };
+    return static_cast<double>(u32(40)) / u32(28);
+}
+
+class SdlLibraries : public ::testing::Environment {
+public:
+    void SetUp() override {
+        // Headless: no window, no sound card.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_EQ(TTF_Init(), 0);
+        IMG_Init(IMG_INIT_PNG);
+    }
+    void TearDown() override {
+        IMG_Quit();
+        TTF_Quit();
+    }
+};
+const auto* const kSdl = ::testing::AddGlobalTestEnvironment(new SdlLibraries);
+
+}  // namespace
+
+// ---------------------------------------------------------------- manifest
+
+TEST(Manifest, ParsesEachKindWithLabelsAndComments) {
+    auto m = parseManifest(
+        "# heading\n"
+        "\n"
+        "t_d1.png        image  640x1136  #203040    title backdrop   # trailing note\n"
+        "sd1_m.png       image  640x900   #a0c0ff18  room overlay\n"
+        "fonts/x.png     image  8x9       #000000\n"
+        "button.mp3      sound  -         440Hz      click\n"
+        "Deep_Search.mp3 music  -         220Hz      music\n"
+        "Localize/CN/f.fnt bmfont 26x38   #ffffff    dialogue font\n"
+        "fonts/F.ttf     ttf    -         -          label font\n");
+    ASSERT_TRUE(m.errors.empty()) << m.errors.front();
+    ASSERT_EQ(m.entries.size(), 7u);
+    const auto& img = m.entries[0];
+    EXPECT_EQ(img.name, "t_d1.png");
+    EXPECT_EQ(img.kind, Kind::Image);
+    EXPECT_EQ(img.width, 640);
+    EXPECT_EQ(img.height, 1136);
+    EXPECT_EQ(img.colour.r, 0x20);
+    EXPECT_EQ(img.colour.a, 255);
+    EXPECT_EQ(img.label, "title backdrop");
+    EXPECT_EQ(img.line, 3);
+    EXPECT_EQ(m.entries[1].colour.a, 0x18);
+    EXPECT_EQ(m.entries[2].label, "fonts/x.png");  // no label: the name stands in
+    EXPECT_EQ(m.entries[3].kind, Kind::Sound);
+    EXPECT_EQ(m.entries[3].toneHz, 440);
+    EXPECT_EQ(m.entries[4].kind, Kind::Music);
+    EXPECT_EQ(m.entries[5].kind, Kind::BitmapFont);
+    EXPECT_EQ(m.entries[5].width, 26);
+    EXPECT_EQ(m.entries[5].height, 38);
+    EXPECT_EQ(m.entries[6].kind, Kind::TrueType);
+}
+
+TEST(Manifest, RejectsBadLinesOneMessageEachAndKeepsTheRest) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a.png image 640x #112233 x", "bad size"},
+        {"a.png image 0x10 #112233 x", "bad size"},
+        {"a.png image 99999x10 #112233 x", "bad size"},
+        {"a.png image 10x10 #11223 x", "bad colour"},
+        {"a.png image 10x10 red x", "bad colour"},
+        {"a.jpg image 10x10 #112233 x", "must be a .png"},
+        {"a.png picture 10x10 #112233 x", "unknown kind"},
+        {"a.png image 10x10", "expected: name kind size style label"},
+        {"../a.png image 10x10 #112233 x", "unsafe file name"},
+        {"/tmp/a.png image 10x10 #112233 x", "unsafe file name"},
+        {"a//b.png image 10x10 #112233 x", "unsafe file name"},
+        {"a.mp3 sound 10x10 440Hz x", "takes '-'"},
+        {"a.mp3 sound - 440 x", "bad tone"},
+        {"a.mp3 music - 5Hz x", "bad tone"},
+        {"f.fnt bmfont 26 #ffffff x", "bad font size"},
+        {"f.png bmfont 26x38 #ffffff x", "must be a .fnt"},
+        {"f.ttf ttf 10x10 - x", "takes '-'"},
+        {"ok.png image 10x10 #112233 again", "duplicate name"},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("ok.png image 10x10 #112233 fine\n") + c.line + "\nlast.png image 4x4 #000000 x\n";
+        auto m = parseManifest(text, "m.txt");
+        ASSERT_EQ(m.errors.size(), 1u) << c.line;
+        EXPECT_NE(m.errors[0].find("m.txt:2: "), std::string::npos) << m.errors[0];
+        EXPECT_NE(m.errors[0].find(c.reason), std::string::npos) << c.line << " -> " << m.errors[0];
+        ASSERT_EQ(m.entries.size(), 2u) << c.line;
+        EXPECT_EQ(m.entries[1].name, "last.png");
+    }
+}
+
+TEST(Manifest, MissingFileIsOneError) {
+    auto m = loadManifest("/nonexistent/manifest.txt");
+    EXPECT_TRUE(m.entries.empty());
+    ASSERT_EQ(m.errors.size(), 1u);
+}
+
+TEST(Utf8, DecodesValidTextAndSkipsMalformedBytes) {
+    struct Case {
+        std::string bytes;
+        std::vector<char32_t> chars;
+        int bad;
+    };
+    const Case cases[] = {
+        {"A\xc3\xa9\xe3\x81\x82\xf0\x9f\x98\x80", {U'A', U'\u00e9', U'\u3042', U'\U0001F600'}, 0},
+        {"\xc0\xaf" "b", {U'b'}, 2},                 // overlong '/'
+        {"\xed\xa0\x80" "c", {U'c'}, 3},             // surrogate
+        {"d\xe3\x81", {U'd'}, 2},                    // cut short
+        {"\xff" "e", {U'e'}, 1},
+    };
+    for (const auto& c : cases) {
+        int bad = -1;
+        EXPECT_EQ(decodeUtf8(c.bytes, &bad), c.chars);
+        EXPECT_EQ(bad, c.bad);
+    }
+}
+
+TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
+    FontFile f;
+    f.face = "Face";
+    f.size = 26;
+    f.lineHeight = 38;
+    f.base = 30;
+    f.scaleW = f.scaleH = 256;
+    f.pages = 1;
+    f.pageFiles[0] = "f_0.png";
+    f.chars.push_back({0x3042, 1, 2, 20, 31, 0, 3, 26, 0});
+    FontFile back;
+    std::string err;
+    ASSERT_TRUE(parseFontText(writeFontText(f), back, err)) << err;
+    EXPECT_EQ(back.lineHeight, 38);
+    EXPECT_EQ(back.pageFiles.at(0), "f_0.png");
+    ASSERT_EQ(back.chars.size(), 1u);
+    EXPECT_EQ(back.chars[0].id, 0x3042u);
+    EXPECT_EQ(back.chars[0].xadvance, 26);
+
+    std::string good = writeFontText(f);
+    const std::string broken[] = {
+        "",
+        good.substr(good.find("common")),                                  // no info line
+        std::string(good).replace(good.find("chars count=1"), 13, "chars count=2"),
+        std::string(good).replace(good.find("lineHeight=38"), 13, "lineHeight=x"),
+    };
+    for (const auto& text : broken) EXPECT_FALSE(parseFontText(text, back, err)) << text;
+}
+
+// ------------------------------------------------------- generating a tree
+
+class GenerateTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        font = setting("LUMBRAVA_CJK_FONT", LUMBRAVA_TEST_CJK_FONT);
+        ASSERT_TRUE(fs::exists(font)) << "CJK font missing: " << font;
+        root = fs::temp_directory_path() /
+               ("assetgen_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        src = root / "src";
+        writeFile(src / "manifest.txt", "ignored: the generator is handed the parsed manifest\n");
+        writeFile(src / "Localize/CN/event_001.plist",
+                  "<plist><array><dict><key>comment</key><string>\xe3\x81\x82\xe9\x9a\x8e</string></dict></array></plist>\n");
+        writeFile(src / "notes/bad.txt", "x\xff\xfey\n");
+        writeFile(src / "override.png", "authored");
+        manifest = parseManifest(
+            "wide.png     image  88x40   #406080    item slot\n"
+            "faint.png    image  64x64   #ff000020  overlay\n"
+            "override.png image  16x16   #000000    replaced\n"
+            "sub/b.mp3    sound  -       440Hz      click\n"
+            "loop.mp3     music  -       220Hz      tune\n"
+            "Localize/CN/f.fnt bmfont 26x38 #ffffff font\n"
+            "fonts/F.ttf  ttf    -       -          label font\n");
+        ASSERT_TRUE(manifest.errors.empty());
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    Report run(const fs::path& out, unsigned jobs = 0) {
+        Options o;
+        o.outDir = out;
+        o.sourceDir = src;
+        o.fontFile = font;
+        o.jobs = jobs;
+        return generate(manifest, o);
+    }
+
+    fs::path root, src, font;
+    Manifest manifest;
+};
+
+TEST_F(GenerateTree, WritesEveryEntryAndCopiesTheAuthoredTree) {
+    fs::path out = root / "out";
+    Report r = run(out);
+    EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+    EXPECT_EQ(r.written, 7);
+    // Only the authored file that replaced a placeholder differs from its line.
+    auto problems = verify(manifest, out);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("override.png: ", 0), 0u) << problems[0];
+
+    // The authored tree is copied over placeholders; the manifest is not copied.
+    EXPECT_EQ(readFile(out / "override.png"), "authored");
+    EXPECT_TRUE(fs::exists(out / "Localize/CN/event_001.plist"));
+    EXPECT_FALSE(fs::exists(out / "manifest.txt"));
+    EXPECT_EQ(r.copied, 3);
+
+    // A text file that is not UTF-8 is reported once and its good characters kept.
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_NE(r.warnings[0].find("bad.txt"), std::string::npos);
+}
+
+TEST_F(GenerateTree, PicturesHaveBorderGradientLabelAndAlpha) {
+    fs::path out = root / "out";
+    ASSERT_TRUE(run(out).errors.empty());
+    Surface wide = loadRgba(out / "wide.png");
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->w, 88);
+    EXPECT_EQ(wide->h, 40);
+    SDL_Color edge = pixel(wide.get(), 1, 20), inner = pixel(wide.get(), 3, 3), low = pixel(wide.get(), 3, 36);
+    EXPECT_LT(edge.b, inner.b);  // darker border
+    EXPECT_LT(low.b, inner.b);   // gradient runs darker downwards
+    EXPECT_EQ(inner.a, 255);
+    int bright = 0;
+    for (int y = 2; y < 38; ++y)
+        for (int x = 2; x < 86; ++x)
+            if (pixel(wide.get(), x, y).r > 200) ++bright;
+    EXPECT_GT(bright, 20) << "label text not drawn";
+
+    Surface faint = loadRgba(out / "faint.png");
+    ASSERT_TRUE(faint);
+    EXPECT_EQ(pixel(faint.get(), 32, 60).a, 0x20);  // see-through layer stays see-through
+}
+
+TEST_F(GenerateTree, SoundsAreShortTonesAndMusicIsALoop) {
+    fs::path out = root / "out";
+    ASSERT_TRUE(run(out).errors.empty());
+    std::string sound = readFile(out / "sub/b.mp3"), music = readFile(out / "loop.mp3");
+    ASSERT_GT(sound.size(), 44u);
+    ASSERT_GT(music.size(), 44u);
+    EXPECT_EQ(sound.substr(0, 4), "RIFF");
+    EXPECT_EQ(sound.substr(8, 4), "WAVE");
+    double s = wavSeconds(sound), m = wavSeconds(music);
+    EXPECT_GE(s, 0.1);
+    EXPECT_LE(s, 0.3);
+    EXPECT_NEAR(m, 2.0, 0.05);
+    // The loop starts and ends silent so it repeats without a click.
+    EXPECT_EQ(music.substr(44, 2), std::string(2, '\0'));
+    EXPECT_EQ(music.substr(music.size() - 2), std::string(2, '\0'));
+}
+
+TEST_F(GenerateTree, BitmapFontCoversTheAuthoredTextAndAscii) {
+    fs::path out = root / "out";
+    ASSERT_TRUE(run(out).errors.empty());
+    FontFile f;
+    std::string err;
+    ASSERT_TRUE(parseFontText(readFile(out / "Localize/CN/f.fnt"), f, err)) << err;
+    EXPECT_EQ(f.lineHeight, 38);
+    EXPECT_EQ(f.size, 26);
+    auto find = [&](char32_t c) -> const FontChar* {
+        for (const auto& ch : f.chars)
+            if (ch.id == static_cast<unsigned>(c)) return &ch;
+        return nullptr;
+    };
+    for (char32_t c : {U'A', U'~', U' ', U'x', U'y', U'\u3042', U'\u968e'}) EXPECT_NE(find(c), nullptr) << int(c);
+    EXPECT_EQ(find(U'\n'), nullptr);
+
+    // The glyph of 'A' is white ink on a clear page.
+    const FontChar* a = find(U'A');
+    ASSERT_NE(a, nullptr);
+    ASSERT_GT(a->width, 0);
+    EXPECT_GT(a->xadvance, 0);
+    Surface page = loadRgba(out / "Localize/CN" / f.pageFiles.at(a->page));
+    ASSERT_TRUE(page);
+    int ink = 0;
+    for (int y = a->y; y < a->y + a->height; ++y)
+        for (int x = a->x; x < a->x + a->width; ++x)
+            if (pixel(page.get(), x, y).a > 128) ++ink;
+    EXPECT_GT(ink, 10);
+    EXPECT_EQ(pixel(page.get(), page->w - 1, page->h - 1).a, 0);
+}
+
+TEST_F(GenerateTree, OutputIsTheSameOnEveryRun) {
+    ASSERT_TRUE(run(root / "one", 1).errors.empty());
+    ASSERT_TRUE(run(root / "two", 4).errors.empty());
+    for (auto& e : fs::recursive_directory_iterator(root / "one")) {
+        if (!e.is_regular_file()) continue;
+        fs::path rel = fs::relative(e.path(), root / "one");
+        EXPECT_EQ(readFile(e.path()), readFile(root / "two" / rel)) << rel;
+    }
+}
+
+TEST_F(GenerateTree, MissingFontFailsWithoutWriting) {
+    Options o;
+    o.outDir = root / "out";
+    o.sourceDir = src;
+    o.fontFile = root / "no-such-font.ttf";
+    Report r = generate(manifest, o);
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.written, 0);
+}
+
+// ------------------------------------------------- the build's asset folder
+
+class BuiltAssets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = setting("LUMBRAVA_ASSETS", LUMBRAVA_TEST_ASSET_DIR);
+        ASSERT_FALSE(dir.empty()) ;
+        manifest = loadManifest(setting("LUMBRAVA_MANIFEST", LUMBRAVA_TEST_MANIFEST));
+    }
+    fs::path dir;
+    Manifest manifest;
+};
+
+TEST_F(BuiltAssets, EveryManifestEntryIsThereWithItsSize) {
+    ASSERT_TRUE(manifest.errors.empty()) << manifest.errors.front();
+    ASSERT_FALSE(manifest.entries.empty());
+    auto problems = verify(manifest, dir);
+    for (const auto& p : problems) ADD_FAILURE() << p;
+}
+
+TEST_F(BuiltAssets, NamedPicturesHaveTheSizesTheScreensUse) {
+    struct Case {
+        const char* name;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"t_d1.png", 640, 1136}, {"t_d5.png", 640, 1136}, {"sc_1b.png", 640, 1136}, {"k.png", 640, 1136},
+        {"i_d1.png", 640, 1136}, {"gc_1.png", 90, 90},    {"g_s1_1.png", 90, 90},   {"touch_img.png", 90, 90},
+        {"game_D_01.png", 180, 90}, {"game_B_01.png", 90, 180}, {"g_z_34.png", 180, 90},
+    };
+    for (const auto& c : cases) {
+        Surface s(IMG_Load((dir / c.name).string().c_str()));
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_EQ(s->w, c.w) << c.name;
+        EXPECT_EQ(s->h, c.h) << c.name;
+    }
+    Surface slot(IMG_Load((dir / "g_ib_1.png").string().c_str()));
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->w, 88);
+    for (const char* strip : {"t_d2.png", "t_d3.png", "t_d4.png"}) {
+        Surface s(IMG_Load((dir / strip).string().c_str()));
+        ASSERT_TRUE(s) << strip;
+        EXPECT_EQ(s->w, 640) << strip;
+    }
+}
+
+// The sounds hold WAV data whatever their extension. Effects open by path; music
+// opens from a stream, where the mixer picks the decoder by content (opened by
+// path, a ".mp3" name makes it try the MP3 decoder).
+TEST_F(BuiltAssets, SoundFilesOpenWithTheMixerWhateverTheirExtension) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    for (const char* name : {"button.mp3", "decide2.wav", "Deep_Search.mp3"}) {
+        Mix_Chunk* chunk = Mix_LoadWAV((dir / name).string().c_str());
+        EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    for (const char* name : {"Deep_Search.mp3", "yasashii_kimoti.mp3", "step03.wav"}) {
+        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromFile((dir / name).string().c_str(), "rb"), 1);
+        EXPECT_NE(music, nullptr) << name << ": " << Mix_GetError();
+        if (music) {
+            EXPECT_EQ(Mix_GetMusicType(music), MUS_WAV) << name;
+            EXPECT_EQ(Mix_PlayMusic(music, -1), 0) << Mix_GetError();
+            Mix_HaltMusic();
+            Mix_FreeMusic(music);
+        }
+    }
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST_F(BuiltAssets, BitmapFontsAreInTheLanguageFolderAndTheRoot) {
+    for (const char* name : {"font001.fnt", "titleFont.fnt", "Localize/CN/font001.fnt", "Localize/CN/titleFont.fnt"}) {
+        fs::path file = dir / name;
+        FontFile f;
+        std::string err;
+        ASSERT_TRUE(parseFontText(readFile(file), f, err)) << name << ": " << err;
+        EXPECT_GT(f.chars.size(), 94u) << name;
+        EXPECT_GT(f.lineHeight, 0) << name;
+        for (const auto& [id, page] : f.pageFiles) EXPECT_TRUE(fs::exists(file.parent_path() / page)) << page;
+    }
+    TTF_Font* ttf = TTF_OpenFont((dir / "fonts/FontopoNIHONGO.ttf").string().c_str(), 24);
+    ASSERT_NE(ttf, nullptr) << TTF_GetError();
+    EXPECT_TRUE(TTF_GlyphIsProvided32(ttf, U'\u3042'));
+    TTF_CloseFont(ttf);
+}

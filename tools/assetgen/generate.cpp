@@ -1,0 +1,468 @@
+#include "generate.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "bmfont.h"
+
+namespace fs = std::filesystem;
+
+namespace assetgen {
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct FontDeleter {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+
+SurfacePtr newCanvas(int w, int h) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+}
+
+bool writeBytes(const fs::path& file, const void* data, std::size_t size) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+std::string readAll(const fs::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Label sizes tried from the largest down until the text fits the picture.
+constexpr int kLabelSizes[] = {28, 22, 17, 13, 10, 8};
+
+class LabelFonts {
+public:
+    explicit LabelFonts(const fs::path& file) {
+        for (int pt : kLabelSizes) fonts_.emplace_back(TTF_OpenFont(file.string().c_str(), pt));
+    }
+    bool ok() const {
+        return std::all_of(fonts_.begin(), fonts_.end(), [](const FontPtr& f) { return f != nullptr; });
+    }
+
+    // The picture's name and label, white on a dark shadow, as one surface.
+    SurfacePtr render(const std::vector<std::string>& lines, int maxW, int maxH) const {
+        std::size_t pick = fonts_.size() - 1;
+        for (std::size_t i = 0; i < fonts_.size(); ++i) {
+            int totalH = 0, widest = 0;
+            for (const auto& l : lines) {
+                int w = 0, h = 0;
+                TTF_SizeUTF8(fonts_[i].get(), l.c_str(), &w, &h);
+                widest = std::max(widest, w);
+                totalH += h;
+            }
+            if (widest + 1 <= maxW && totalH + 1 <= maxH) { pick = i; break; }
+        }
+        TTF_Font* font = fonts_[pick].get();
+        std::vector<SurfacePtr> white, black;
+        int w = 0, h = 0;
+        for (const auto& l : lines) {
+            white.emplace_back(TTF_RenderUTF8_Blended(font, l.c_str(), SDL_Color{255, 255, 255, 255}));
+            black.emplace_back(TTF_RenderUTF8_Blended(font, l.c_str(), SDL_Color{0, 0, 0, 255}));
+            if (!white.back() || !black.back()) return nullptr;
+            w = std::max(w, white.back()->w);
+            h += white.back()->h;
+        }
+        SurfacePtr out = newCanvas(w + 1, h + 1);
+        if (!out) return nullptr;
+        SDL_FillRect(out.get(), nullptr, 0);
+        int y = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            SDL_Rect s{(w - white[i]->w) / 2 + 1, y + 1, 0, 0};
+            SDL_BlitSurface(black[i].get(), nullptr, out.get(), &s);
+            SDL_Rect d{(w - white[i]->w) / 2, y, 0, 0};
+            SDL_BlitSurface(white[i].get(), nullptr, out.get(), &d);
+            y += white[i]->h;
+        }
+        return out;
+    }
+
+private:
+    std::vector<FontPtr> fonts_;
+};
+
+std::uint8_t shade(std::uint8_t v, double f) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v * f, 0.0, 255.0)));
+}
+
+// Vertical gradient of the entry's colour, a 2px darker border, then the label.
+bool drawPicture(const Entry& e, SDL_Surface* label, const fs::path& file, std::string& error) {
+    SurfacePtr canvas = newCanvas(e.width, e.height);
+    if (!canvas) { error = SDL_GetError(); return false; }
+    const Colour c = e.colour;
+    const std::uint8_t borderAlpha = std::max<std::uint8_t>(c.a, 160);
+    auto* base = static_cast<std::uint8_t*>(canvas->pixels);
+    for (int y = 0; y < e.height; ++y) {
+        double f = 1.0 - 0.35 * y / std::max(1, e.height - 1);
+        std::uint8_t fill[4] = {shade(c.r, f), shade(c.g, f), shade(c.b, f), c.a};
+        std::uint8_t edge[4] = {shade(c.r, 0.5 * f), shade(c.g, 0.5 * f), shade(c.b, 0.5 * f), borderAlpha};
+        std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * canvas->pitch;
+        bool edgeRow = y < 2 || y >= e.height - 2;
+        for (int x = 0; x < e.width; ++x) {
+            const std::uint8_t* px = (edgeRow || x < 2 || x >= e.width - 2) ? edge : fill;
+            std::copy(px, px + 4, row + 4 * x);
+        }
+    }
+    if (label) {
+        // Faint layers keep the middle clear and carry their label at the top.
+        int y = c.a < 128 ? 4 : (e.height - label->h) / 2;
+        SDL_Rect at{(e.width - label->w) / 2, y, 0, 0};
+        SDL_BlitSurface(label, nullptr, canvas.get(), &at);
+    }
+    if (IMG_SavePNG(canvas.get(), file.string().c_str()) != 0) {
+        error = IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+void put16(std::vector<std::uint8_t>& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v & 0xff));
+    b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+}
+void put32(std::vector<std::uint8_t>& b, unsigned v) {
+    put16(b, v & 0xffff);
+    put16(b, v >> 16);
+}
+void putTag(std::vector<std::uint8_t>& b, const char* t) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+}
+
+struct Glyph {
+    char32_t ch;
+    SurfacePtr surface;
+    int advance;
+};
+
+// Renders the characters the font has and packs them row by row into pages.
+bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector<char32_t>& chars,
+                     const fs::path& out, std::string& error) {
+    FontPtr font(TTF_OpenFont(fontFile.string().c_str(), e.width));
+    if (!font) { error = TTF_GetError(); return false; }
+    const SDL_Color colour{e.colour.r, e.colour.g, e.colour.b, e.colour.a};
+    const int fontH = TTF_FontHeight(font.get());
+    std::vector<Glyph> glyphs;
+    for (char32_t ch : chars) {
+        if (!TTF_GlyphIsProvided32(font.get(), ch)) continue;
+        int minx, maxx, miny, maxy, advance = 0;
+        if (TTF_GlyphMetrics32(font.get(), ch, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
+        SurfacePtr s(TTF_RenderGlyph32_Blended(font.get(), ch, colour));
+        glyphs.push_back({ch, std::move(s), advance});
+    }
+    if (glyphs.empty()) { error = "the font has none of the characters"; return false; }
+
+    constexpr int kPage = 1024, kPad = 1;
+    FontFile f;
+    f.face = TTF_FontFaceFamilyName(font.get()) ? TTF_FontFaceFamilyName(font.get()) : "font";
+    f.size = e.width;
+    f.lineHeight = e.height;
+    const int yoff = std::max(0, (e.height - fontH) / 2);
+    f.base = yoff + TTF_FontAscent(font.get());
+    f.scaleW = f.scaleH = kPage;
+
+    std::vector<SurfacePtr> pages;
+    int x = kPad, y = kPad, rowH = 0;
+    auto newPage = [&] {
+        pages.push_back(newCanvas(kPage, kPage));
+        if (pages.back()) SDL_FillRect(pages.back().get(), nullptr, 0);
+        x = kPad; y = kPad; rowH = 0;
+        return pages.back() != nullptr;
+    };
+    if (!newPage()) { error = SDL_GetError(); return false; }
+    for (auto& g : glyphs) {
+        FontChar c;
+        c.id = static_cast<unsigned>(g.ch);
+        c.xadvance = g.advance;
+        c.yoffset = yoff;
+        if (g.surface) {
+            int w = g.surface->w, h = g.surface->h;
+            if (w + 2 * kPad > kPage || h + 2 * kPad > kPage) { error = "glyph larger than a page"; return false; }
+            if (x + w + kPad > kPage) { x = kPad; y += rowH + kPad; rowH = 0; }
+            if (y + h + kPad > kPage && !newPage()) { error = SDL_GetError(); return false; }
+            SDL_SetSurfaceBlendMode(g.surface.get(), SDL_BLENDMODE_NONE);
+            SDL_Rect at{x, y, 0, 0};
+            SDL_BlitSurface(g.surface.get(), nullptr, pages.back().get(), &at);
+            c.x = x; c.y = y; c.width = w; c.height = h;
+            x += w + kPad;
+            rowH = std::max(rowH, h);
+        }
+        c.page = static_cast<int>(pages.size()) - 1;
+        f.chars.push_back(c);
+    }
+    f.pages = static_cast<int>(pages.size());
+    const std::string stem = out.stem().string();
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        std::string pageName = stem + "_" + std::to_string(i) + ".png";
+        f.pageFiles[static_cast<int>(i)] = pageName;
+        if (IMG_SavePNG(pages[i].get(), (out.parent_path() / pageName).string().c_str()) != 0) {
+            error = IMG_GetError();
+            return false;
+        }
+    }
+    std::string text = writeFontText(f);
+    if (!writeBytes(out, text.data(), text.size())) { error = "cannot write"; return false; }
+    return true;
+}
+
+bool isAuthoredTopLevelNote(const fs::path& rel) {
+    return rel == "manifest.txt" || rel == "README.md";
+}
+
+}  // namespace
+
+std::vector<char32_t> decodeUtf8(const std::string& s, int* bad) {
+    std::vector<char32_t> out;
+    int badCount = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) { ++badCount; ++i; continue; }
+        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1f) : len == 3 ? (b & 0x0f) : (b & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            auto cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb >> 6) != 2) { ok = false; break; }
+            cp = (cp << 6) | (cb & 0x3f);
+        }
+        // Reject overlong forms, surrogates and values past U+10FFFF.
+        static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            ++badCount;
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<std::size_t>(len);
+    }
+    if (bad) *bad = badCount;
+    return out;
+}
+
+std::vector<char32_t> collectFontCharacters(const fs::path& dir, std::vector<std::string>* errors) {
+    std::set<char32_t> set;
+    for (char32_t c = 0x20; c < 0x7f; ++c) set.insert(c);
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) {
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            auto ext = it->path().extension();
+            if (it->is_regular_file(ec) && (ext == ".plist" || ext == ".txt")) files.push_back(it->path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        bool ok = false;
+        std::string text = readAll(f, ok);
+        if (!ok) {
+            if (errors) errors->push_back(f.string() + ": cannot read");
+            continue;
+        }
+        int bad = 0;
+        for (char32_t c : decodeUtf8(text, &bad))
+            if (c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c != 0xfeff) set.insert(c);
+        if (bad && errors)
+            errors->push_back(f.string() + ": " + std::to_string(bad) + " bytes are not UTF-8, skipped");
+    }
+    return {set.begin(), set.end()};
+}
+
+std::vector<std::uint8_t> makeWav(int toneHz, bool music) {
+    constexpr int kRate = 22050;
+    const double seconds = music ? 2.0 : 0.2;
+    const int n = static_cast<int>(kRate * seconds);
+    std::vector<std::int16_t> pcm(static_cast<std::size_t>(n));
+    // Music: four half-second notes of a major arpeggio; each note starts and ends silent, so it loops.
+    const double ratios[] = {1.0, 1.25, 1.5, 2.0};
+    const int noteLen = music ? n / 4 : n;
+    const int fade = kRate / 100;
+    for (int i = 0; i < n; ++i) {
+        int note = std::min(i / noteLen, 3);
+        int k = i - note * noteLen;
+        double hz = toneHz * (music ? ratios[note] : 1.0);
+        double env = std::min({1.0, static_cast<double>(k) / fade, static_cast<double>(noteLen - 1 - k) / fade});
+        double v = 0.25 * std::max(0.0, env) * std::sin(2.0 * std::numbers::pi * hz * k / kRate);
+        pcm[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(std::lround(v * 32767));
+    }
+    std::vector<std::uint8_t> b;
+    b.reserve(44 + pcm.size() * 2);
+    const unsigned dataBytes = static_cast<unsigned>(n) * 2;
+    putTag(b, "RIFF");
+    put32(b, 36 + dataBytes);
+    putTag(b, "WAVE");
+    putTag(b, "fmt ");
+    put32(b, 16);
+    put16(b, 1);          // PCM
+    put16(b, 1);          // mono
+    put32(b, kRate);
+    put32(b, kRate * 2);  // bytes per second
+    put16(b, 2);          // block align
+    put16(b, 16);         // bits per sample
+    putTag(b, "data");
+    put32(b, dataBytes);
+    for (auto s : pcm) put16(b, static_cast<std::uint16_t>(s));
+    return b;
+}
+
+Report generate(const Manifest& manifest, const Options& opt) {
+    Report r;
+    auto fail = [&](const Entry& e, const std::string& why) {
+        r.errors.push_back(e.name + ": " + why);
+    };
+    LabelFonts labels(opt.fontFile);
+    if (!labels.ok()) {
+        r.errors.push_back(opt.fontFile.string() + ": cannot open font: " + TTF_GetError());
+        return r;
+    }
+    std::error_code ec;
+    for (const auto& e : manifest.entries) fs::create_directories((opt.outDir / e.name).parent_path(), ec);
+
+    // Labels are drawn here (the font library is single-threaded); pictures are filled
+    // and encoded by the workers.
+    std::vector<const Entry*> images;
+    std::vector<SurfacePtr> labelSurfaces;
+    for (const auto& e : manifest.entries) {
+        if (e.kind != Kind::Image) continue;
+        std::string stem = fs::path(e.name).stem().string();
+        std::vector<std::string> lines{stem};
+        if (e.label != stem && e.label != e.name) lines.push_back(e.label);
+        images.push_back(&e);
+        labelSurfaces.push_back(labels.render(lines, e.width - 4, e.height - 4));
+    }
+    std::vector<std::string> imageErrors(images.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < images.size(); i = next++) {
+            std::string err;
+            if (!drawPicture(*images[i], labelSurfaces[i].get(), opt.outDir / images[i]->name, err))
+                imageErrors[i] = err.empty() ? "cannot write" : err;
+        }
+    };
+    unsigned jobs = opt.jobs ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
+    jobs = std::min<unsigned>(jobs, static_cast<unsigned>(std::max<std::size_t>(1, images.size())));
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned j = 1; j < jobs; ++j) pool.emplace_back(work);
+        work();
+    }
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        if (imageErrors[i].empty()) ++r.written;
+        else fail(*images[i], imageErrors[i]);
+    }
+
+    std::vector<char32_t> chars;
+    bool charsReady = false;
+    for (const auto& e : manifest.entries) {
+        const fs::path out = opt.outDir / e.name;
+        std::string err;
+        switch (e.kind) {
+            case Kind::Image: continue;
+            case Kind::Sound:
+            case Kind::Music: {
+                auto wav = makeWav(e.toneHz, e.kind == Kind::Music);
+                if (!writeBytes(out, wav.data(), wav.size())) err = "cannot write";
+                break;
+            }
+            case Kind::BitmapFont:
+                if (!charsReady) {
+                    chars = collectFontCharacters(opt.sourceDir, &r.warnings);
+                    charsReady = true;
+                }
+                writeBitmapFont(e, opt.fontFile, chars, out, err);
+                break;
+            case Kind::TrueType:
+                if (!fs::copy_file(opt.fontFile, out, fs::copy_options::overwrite_existing, ec))
+                    err = "cannot copy " + opt.fontFile.string() + ": " + ec.message();
+                break;
+        }
+        if (err.empty()) ++r.written;
+        else fail(e, err);
+    }
+
+    // The authored tree goes over the placeholders.
+    if (!opt.sourceDir.empty() && fs::is_directory(opt.sourceDir, ec)) {
+        for (auto it = fs::recursive_directory_iterator(opt.sourceDir, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            fs::path rel = fs::relative(it->path(), opt.sourceDir, ec);
+            if (isAuthoredTopLevelNote(rel)) continue;
+            fs::path dst = opt.outDir / rel;
+            std::error_code cec;
+            fs::create_directories(dst.parent_path(), cec);
+            if (fs::copy_file(it->path(), dst, fs::copy_options::overwrite_existing, cec)) ++r.copied;
+            else r.errors.push_back(rel.string() + ": cannot copy: " + cec.message());
+        }
+        if (ec) r.errors.push_back(opt.sourceDir.string() + ": " + ec.message());
+    }
+    return r;
+}
+
+std::vector<std::string> verify(const Manifest& manifest, const fs::path& outDir) {
+    std::vector<std::string> problems;
+    for (const auto& e : manifest.entries) {
+        const fs::path file = outDir / e.name;
+        auto problem = [&](const std::string& why) { problems.push_back(e.name + ": " + why); };
+        std::error_code ec;
+        if (!fs::is_regular_file(file, ec)) { problem("missing"); continue; }
+        switch (e.kind) {
+            case Kind::Image: {
+                SurfacePtr s(IMG_Load(file.string().c_str()));
+                if (!s) problem(std::string("does not load: ") + IMG_GetError());
+                else if (s->w != e.width || s->h != e.height)
+                    problem("is " + std::to_string(s->w) + "x" + std::to_string(s->h) + ", expected " +
+                            std::to_string(e.width) + "x" + std::to_string(e.height));
+                break;
+            }
+            case Kind::Sound:
+            case Kind::Music: {
+                bool ok = false;
+                std::string bytes = readAll(file, ok);
+                if (!ok || bytes.size() <= 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
+                    problem("is not RIFF/WAVE data");
+                break;
+            }
+            case Kind::BitmapFont: {
+                bool ok = false;
+                std::string text = readAll(file, ok);
+                FontFile f;
+                std::string err;
+                if (!ok || !parseFontText(text, f, err)) { problem("bad font file: " + err); break; }
+                if (f.chars.empty()) problem("has no characters");
+                if (f.lineHeight != e.height) problem("line height " + std::to_string(f.lineHeight));
+                for (const auto& [id, page] : f.pageFiles)
+                    if (!fs::is_regular_file(file.parent_path() / page, ec)) problem("page file " + page + " missing");
+                break;
+            }
+            case Kind::TrueType: {
+                FontPtr f(TTF_OpenFont(file.string().c_str(), 20));
+                if (!f) problem(std::string("does not open: ") + TTF_GetError());
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
+}  // namespace assetgen
