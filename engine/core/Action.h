@@ -49,13 +49,16 @@ public:
     void startWithTarget(Node* target) override;
     bool isDone() const override;
     void step(float dt) override;
-    void update(float t) override { updateTime(double(t) * duration_); }
+    // Leaves override update(t); composites override updateTime and forward
+    // update(t) to it (forwardUpdate), so neither default calls the other.
+    void update(float t) override { (void)t; }
     // Time-based update; composites override it to keep double precision.
     virtual void updateTime(double time);
     double getElapsed() const { return elapsed_; }
 
 protected:
     void setDuration(double d) { duration_ = d > 0 ? d : 0; }
+    void forwardUpdate(float t) { updateTime(double(t) * duration_); }
     double elapsed_ = 0;
 };
 
@@ -80,6 +83,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void stop() override;
+    void update(float t) override { forwardUpdate(t); }
     void updateTime(double time) override;
 
 private:
@@ -99,6 +103,7 @@ public:
     }
     void startWithTarget(Node* target) override;
     void stop() override;
+    void update(float t) override { forwardUpdate(t); }
     void updateTime(double time) override;
 
 private:
@@ -111,6 +116,7 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
+    void update(float t) override { forwardUpdate(t); }
     void updateTime(double time) override;
     bool isDone() const override;
     unsigned getTimes() const { return times_; }
