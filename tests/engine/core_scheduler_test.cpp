@@ -1,0 +1,213 @@
+// Timers and per-frame updates: the frames they fire on, repeat counts,
+// order inside one frame, and a stopped frame loop.
+#include "core_test_util.h"
+#include "engine/core/Scheduler.h"
+
+using namespace engine;
+using core_test::CoreFixture;
+
+namespace {
+
+// Logs its per-frame updates.
+class UpdatingNode : public Node {
+public:
+    static UpdatingNode* create(std::function<void(float)> onUpdate) {
+        auto* n = new UpdatingNode();
+        n->onUpdate_ = std::move(onUpdate);
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void update(float dt) override { onUpdate_(dt); }
+
+private:
+    std::function<void(float)> onUpdate_;
+};
+
+}  // namespace
+
+class CoreScheduler : public CoreFixture {
+protected:
+    Node* addNode() {
+        Node* n = Node::create();
+        scene_->addChild(n);
+        return n;
+    }
+    std::function<void(float)> timerLogger(const std::string& name) {
+        auto f = logger(name);
+        return [f](float) { f(); };
+    }
+};
+
+TEST_F(CoreScheduler, TimersFireOnExactFrames) {
+    struct Case {
+        const char* name;
+        std::function<void(Node*, std::function<void(float)>)> schedule;
+        unsigned until;
+        std::vector<unsigned> frames;
+    };
+    const Case cases[] = {
+        {"every 0.5 s", [](Node* n, auto cb) { n->schedule(cb, 0.5f, "k"); }, 100, {30, 60, 90}},
+        {"every 0.5 s, 2 repeats, 1 s delay", [](Node* n, auto cb) { n->schedule(cb, 0.5f, 2, 1.0f, "k"); }, 200,
+         {60, 90, 120}},
+        {"once after 1 s", [](Node* n, auto cb) { n->scheduleOnce(cb, 1.0f, "k"); }, 200, {60}},
+        {"once after 3 s", [](Node* n, auto cb) { n->scheduleOnce(cb, 3.0f, "k"); }, 400, {180}},
+        {"once after 6 s", [](Node* n, auto cb) { n->scheduleOnce(cb, 6.0f, "k"); }, 400, {360}},
+        {"every frame", [](Node* n, auto cb) { n->schedule(cb, 0.0f, "k"); }, 3, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        std::vector<unsigned> fired;
+        Node* n = addNode();
+        c.schedule(n, [&](float) { fired.push_back(current()); });
+        runTo(c.until);
+        EXPECT_EQ(fired, c.frames);
+        n->removeFromParent();
+    }
+}
+
+TEST_F(CoreScheduler, TimerScheduledDuringAFrameFiresOneIntervalLater) {
+    Node* n = addNode();
+    std::vector<unsigned> fired;
+    n->runAction(Sequence::create(DelayTime::create(10.0 / 60.0), CallFunc::create([&, n] {
+                                      n->schedule([&](float) { fired.push_back(current()); }, 0.5f, "late");
+                                  })));
+    runTo(100);
+    EXPECT_EQ(fired, (std::vector<unsigned>{40, 70, 100}));
+}
+
+TEST_F(CoreScheduler, TimerGetsItsIntervalAsDt) {
+    Node* n = addNode();
+    std::vector<float> dts;
+    n->schedule([&](float dt) { dts.push_back(dt); }, 0.5f, "k");
+    runTo(60);
+    ASSERT_EQ(dts.size(), 2u);
+    EXPECT_FLOAT_EQ(dts[0], 0.5f);
+}
+
+TEST_F(CoreScheduler, UnscheduleInsideItsOwnCallback) {
+    Node* n = addNode();
+    std::vector<unsigned> fired;
+    n->schedule(
+        [&, n](float) {
+            fired.push_back(current());
+            n->unschedule("self");
+        },
+        0.5f, "self");
+    n->schedule(timerLogger("other"), 0.5f, "other");
+    runTo(120);
+    EXPECT_EQ(fired, (std::vector<unsigned>{30}));
+    EXPECT_FALSE(n->isScheduled("self"));
+    EXPECT_TRUE(n->isScheduled("other"));
+    EXPECT_EQ(log.size(), 4u);
+}
+
+TEST_F(CoreScheduler, RescheduleInsideItsOwnCallback) {
+    Node* n = addNode();
+    std::vector<unsigned> fired;
+    std::function<void(float)> cb = [&](float) {
+        fired.push_back(current());
+        if (fired.size() < 3) n->scheduleOnce(cb, 0.25f, "again");
+    };
+    n->scheduleOnce(cb, 0.25f, "again");
+    runTo(100);
+    EXPECT_EQ(fired, (std::vector<unsigned>{15, 30, 45}));
+}
+
+TEST_F(CoreScheduler, UnscheduleAllStopsEveryTimer) {
+    Node* n = addNode();
+    n->schedule(timerLogger("a"), 0.5f, "a");
+    n->scheduleOnce(timerLogger("b"), 0.75f, "b");
+    runTo(40);
+    n->unscheduleAllCallbacks();
+    runTo(120);
+    EXPECT_EQ(log, (std::vector<std::string>{"a@30"}));
+}
+
+TEST_F(CoreScheduler, TimersSurviveStopAllActions) {
+    Node* n = addNode();
+    n->schedule(timerLogger("timer"), 0.5f, "t");
+    n->runAction(Sequence::create(DelayTime::create(0.75), CallFunc::create(logger("action"))));
+    runTo(10);
+    n->stopAllActions();
+    runTo(60);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer@30", "timer@60"}));
+}
+
+TEST_F(CoreScheduler, OneFrameRunsTimersThenUpdatesThenActions) {
+    // Made in the reverse order, so that order of creation cannot explain it.
+    Node* actor = addNode();
+    actor->runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create(logger("action"))));
+    auto* updater = UpdatingNode::create([this](float) {
+        if (current() == 30) log.push_back("update@30");
+    });
+    scene_->addChild(updater);
+    updater->scheduleUpdate();
+    Node* timed = addNode();
+    timed->scheduleOnce(timerLogger("timer"), 0.5f, "t");
+    runTo(30);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer@30", "update@30", "action@30"}));
+}
+
+TEST_F(CoreScheduler, UpdateRunsEveryFrameWithDtUntilUnscheduled) {
+    std::vector<float> dts;
+    auto* n = UpdatingNode::create([&](float dt) { dts.push_back(dt); });
+    scene_->addChild(n);
+    n->scheduleUpdate();
+    n->scheduleUpdate();  // twice: still once a frame
+    EXPECT_TRUE(n->isUpdateScheduled());
+    runTo(10);
+    ASSERT_EQ(dts.size(), 10u);
+    EXPECT_FLOAT_EQ(dts[0], 1.0f / 60.0f);
+    n->unscheduleUpdate();
+    runTo(20);
+    EXPECT_EQ(dts.size(), 10u);
+}
+
+TEST_F(CoreScheduler, NothingRunsWhileTheFrameLoopIsStopped) {
+    std::vector<unsigned> updates;
+    auto* n = UpdatingNode::create([&](float) { updates.push_back(current()); });
+    scene_->addChild(n);
+    n->scheduleUpdate();
+    n->schedule(timerLogger("timer"), 0.5f, "t");
+    n->runAction(MoveBy::create(1.0, Vec2(60, 0)));
+    runTo(10);
+    std::uint64_t frames = h.frame();
+    h.director().stopAnimation();
+    EXPECT_FALSE(h.director().isAnimating());
+    h.advanceFrames(100);
+    EXPECT_EQ(h.frame(), frames);
+    EXPECT_EQ(updates.size(), 10u);
+    EXPECT_TRUE(log.empty());
+    EXPECT_NEAR(n->getPositionX(), 10, 1e-3f);
+    h.director().startAnimation();
+    mark();
+    h.advanceFrames(20);
+    EXPECT_EQ(h.frame(), frames + 20);
+    EXPECT_EQ(updates.size(), 30u);
+    EXPECT_EQ(log, (std::vector<std::string>{"timer@20"}));
+    EXPECT_NEAR(n->getPositionX(), 30, 1e-3f);
+}
+
+TEST_F(CoreScheduler, FrameCountMovesOncePerFrame) {
+    std::uint64_t before = h.frame();
+    h.advanceFrames(7);
+    EXPECT_EQ(h.frame(), before + 7);
+    h.advanceSeconds(0.5);
+    EXPECT_EQ(h.frame(), before + 37);
+}
+
+TEST_F(CoreScheduler, CallbackMayRemoveItsOwnNode) {
+    Node* n = addNode();
+    n->schedule([n](float) { n->removeFromParent(); }, 0.5f, "bye");
+    n->schedule(timerLogger("after"), 0.5f, "after");
+    auto* u = UpdatingNode::create([this](float) { log.push_back("update"); });
+    u->scheduleUpdate();
+    n->addChild(u);
+    runTo(30);
+    EXPECT_EQ(scene_->getChildrenCount(), 0u);
+    log.clear();
+    runTo(90);
+    EXPECT_TRUE(log.empty());
+}
