@@ -1,0 +1,88 @@
+#include "desktop/DesktopHost.h"
+
+#include <SDL.h>
+
+#include "engine/services/Log.h"
+
+namespace desktop {
+
+namespace {
+const char* kTag = "host";
+}
+
+void DesktopHost::registerMethods(engine::InProcessHostBridge& bridge) {
+    for (const char* name : {"hideAd", "showAd", "showAdRect", "hideAdRect", "displayEndFullVideoAd",
+                             "displayInterstitial"}) {
+        std::string n = name;
+        bridge.registerVoid(n, "()V", [n] { ENGINE_LOGI(kTag, "%s: no ads on the desktop", n.c_str()); });
+    }
+    bridge.registerInt("getInstAdCont", "()I", [] { return 0; });
+    bridge.registerVoidInt("displayRewardAd", "(I)V", [this](std::int32_t n) {
+        ENGINE_LOGI(kTag, "displayRewardAd(%d): no ads on the desktop, reward granted", int(n));
+        if (answers_.addReward) answers_.addReward(n);
+    });
+    bridge.registerVoid("displayEndNativeAd", "()V", [this] {
+        ENGINE_LOGI(kTag, "displayEndNativeAd: no ads on the desktop, closed at once");
+        if (answers_.intoStage) answers_.intoStage();
+    });
+    bridge.registerVoidInt("endGame", "(I)V", [this](std::int32_t screen) { requestQuit(screen); });
+}
+
+void DesktopHost::requestQuit(std::int32_t screen) {
+    switch (mode_) {
+    case QuitMode::Dialog: {
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        };
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, "Lumbrava", "Quit the game?",
+                                     SDL_arraysize(buttons), buttons, nullptr};
+        int pressed = 0;
+        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+            ENGINE_LOGW(kTag, "endGame(%d): cannot ask (%s); staying", int(screen), SDL_GetError());
+            pressed = 0;
+        }
+        ENGINE_LOGI(kTag, "endGame(%d): %s", int(screen), pressed == 1 ? "quit" : "stay");
+        if (pressed == 1) {
+            if (answers_.endGame) answers_.endGame(screen);
+        } else if (answers_.endGameCannel) {
+            answers_.endGameCannel(screen);
+        }
+        break;
+    }
+    case QuitMode::Script: {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (pending_) ENGINE_LOGW(kTag, "endGame(%d): replaces the unanswered request of screen %d", int(screen), *pending_);
+        else ENGINE_LOGI(kTag, "endGame(%d): waiting for the script's answer", int(screen));
+        pending_ = screen;
+        break;
+    }
+    case QuitMode::Stay:
+        ENGINE_LOGI(kTag, "endGame(%d): headless, staying", int(screen));
+        if (answers_.endGameCannel) answers_.endGameCannel(screen);
+        break;
+    }
+}
+
+std::optional<int> DesktopHost::pendingQuit() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return pending_;
+}
+
+bool DesktopHost::answerQuit(bool quit) {
+    std::optional<int> screen;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        screen.swap(pending_);
+    }
+    if (!screen) return false;
+    ENGINE_LOGI(kTag, "endGame(%d): the script answers %s", *screen, quit ? "quit" : "stay");
+    if (quit) {
+        if (answers_.endGame) answers_.endGame(*screen);
+    } else if (answers_.endGameCannel) {
+        answers_.endGameCannel(*screen);
+    }
+    return true;
+}
+
+}  // namespace desktop

@@ -1,0 +1,197 @@
+// The desktop program: a window (or headless), the game, one director frame
+// per 60 Hz tick, optional input replay and screenshots.
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/Script.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlImageDecoder.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/host/HostBridge.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/KeyValueStore.h"
+#include "engine/services/Log.h"
+#include "platform/GameApplication.h"
+#include "platform/HostCallbacks.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<unsigned long long> frames;
+    std::string screenshot;
+    std::string script;
+    std::string userDir;
+    std::optional<unsigned> seed;
+    std::string assets;
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: lumbrava [--headless] [--frames N] [--screenshot FILE] [--script FILE]\n"
+                 "                [--user-dir DIR] [--seed N] [--assets DIR]\n");
+}
+
+bool parseNumber(const char* s, unsigned long long max, unsigned long long& out) {
+    if (!s || !*s || *s == '-') return false;
+    char* end = nullptr;
+    out = std::strtoull(s, &end, 10);
+    return *end == '\0' && out <= max;
+}
+
+bool parseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&]() {
+            if (!value) std::fprintf(stderr, "lumbrava: %s needs a value\n", a.c_str());
+            return value != nullptr;
+        };
+        unsigned long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        if (a != "--frames" && a != "--screenshot" && a != "--script" && a != "--user-dir" && a != "--seed" &&
+            a != "--assets") {
+            std::fprintf(stderr, "lumbrava: unknown option %s\n", a.c_str());
+            return false;
+        }
+        if (!needValue()) return false;
+        ++i;
+        if (a == "--frames" || a == "--seed") {
+            if (!parseNumber(value, a == "--seed" ? 0xffffffffULL : ~0ULL, n)) {
+                std::fprintf(stderr, "lumbrava: %s needs a whole number, not \"%s\"\n", a.c_str(), value);
+                return false;
+            }
+            if (a == "--frames") o.frames = n;
+            else o.seed = unsigned(n);
+        } else if (a == "--screenshot") {
+            o.screenshot = value;
+        } else if (a == "--script") {
+            o.script = value;
+        } else if (a == "--user-dir") {
+            o.userDir = value;
+        } else {
+            o.assets = value;
+        }
+    }
+    return true;
+}
+
+// What a script asks of the program.
+class ProgramScriptHost : public desktop::ScriptHost {
+public:
+    ProgramScriptHost(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
+    bool screenshot(const std::string& file) override { return renderer_.saveScreenshot(file); }
+    bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
+
+private:
+    engine::SdlRenderer& renderer_;
+    desktop::DesktopHost& host_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parseArgs(argc, argv, o)) {
+        usage();
+        return 2;
+    }
+    if (o.headless) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    std::srand(o.seed ? *o.seed : unsigned(std::time(nullptr)));
+
+    std::optional<desktop::Script> script;
+    if (!o.script.empty()) {
+        std::string error;
+        script.emplace();
+        if (!desktop::Script::load(o.script, *script, error)) {
+            std::fprintf(stderr, "lumbrava: %s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    engine::FileUtils& files = engine::FileUtils::instance();
+    if (!o.assets.empty()) files.setAssetRoot(o.assets);
+    if (!o.userDir.empty()) {
+        files.setUserDataDir(o.userDir);
+        engine::KeyValueStore::instance().setPath(o.userDir + "/store.sqlite");
+    }
+
+    engine::SdlPlatform platform;
+    if (!platform.init({o.headless, "Lumbrava"})) return 1;
+    engine::installSdlImageDecoder();
+    engine::Label::setTextBackend(std::make_shared<engine::SdlTextBackend>());
+    engine::installSdlAudio();
+
+    using Mode = desktop::DesktopHost::QuitMode;
+    desktop::DesktopHost host(
+        {host_callbacks::postAddReward, host_callbacks::postIntoStage, host_callbacks::postEndGame,
+         host_callbacks::postEndGameCannel},
+        !o.headless ? Mode::Dialog : script ? Mode::Script : Mode::Stay, platform.window());
+    {
+        auto bridge = std::make_unique<engine::InProcessHostBridge>();
+        host.registerMethods(*bridge);
+        engine::HostBridge::install(std::move(bridge));
+    }
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderer(&platform.renderer());
+
+    std::unique_ptr<GameApplication> app(lumbrava_native_init());
+    if (!app->launch()) {
+        std::fprintf(stderr, "lumbrava: the game did not start\n");
+        return 1;
+    }
+
+    ProgramScriptHost scriptHost(platform.renderer(), host);
+    std::optional<desktop::ScriptRunner> runner;
+    if (script) runner.emplace(std::move(*script), scriptHost);
+
+    int status = 0;
+    unsigned long long frames = 0;
+    while (platform.pollEvents()) {
+        if (o.frames && frames >= *o.frames) break;
+        if (runner) {
+            auto step = runner->beforeFrame();
+            if (step == desktop::ScriptRunner::Step::Failed) {
+                std::fprintf(stderr, "lumbrava: script failed: %s\n", runner->failure().c_str());
+                status = 1;
+                break;
+            }
+            if (step == desktop::ScriptRunner::Step::Done) break;
+        }
+        director->mainLoop(engine::Director::kFrameDt);
+        ++frames;
+        if (director->isEnded()) break;
+        platform.present();
+        platform.pace();
+    }
+    if (runner && host.pendingQuit())
+        ENGINE_LOGI("main", "a quit request of screen %d was left unanswered", *host.pendingQuit());
+
+    if (!o.screenshot.empty() && !platform.renderer().saveScreenshot(o.screenshot)) status = 1;
+
+    director->setRenderer(nullptr);
+    director->reset();
+    app.reset();
+    engine::AudioEngine::end();
+    engine::HostBridge::install(nullptr);
+    engine::KeyValueStore::instance().close();
+    engine::Label::setTextBackend(nullptr);
+    return status;
+}

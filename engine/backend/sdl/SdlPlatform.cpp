@@ -1,0 +1,152 @@
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Director.h"
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+const char* kTag = "platform";
+constexpr int kDesignW = 640, kDesignH = 1136;
+}  // namespace
+
+SdlPlatform::~SdlPlatform() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlPlatform::init(const Options& options) {
+    headless_ = options.headless;
+    if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        ENGINE_LOGE(kTag, "cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    videoStarted_ = true;
+
+    // The design aspect, as tall as fits on the screen (360 x 640 when the
+    // screen size is unknown).
+    int w = 360, h = 640;
+    SDL_Rect usable;
+    if (headless_) {
+        w = kDesignW;
+        h = kDesignH;
+    } else if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) {
+        h = std::min(kDesignH, int(float(usable.h) * 0.9f));
+        w = h * kDesignW / kDesignH;
+    }
+    Uint32 flags = headless_ ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    window_ = SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        ENGINE_LOGE(kTag, "cannot open the window: %s", SDL_GetError());
+        return false;
+    }
+    if (!headless_) SDL_SetWindowMinimumSize(window_, kDesignW / 8, kDesignH / 8);
+    if (!headless_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!sdl_) {
+        ENGINE_LOGE(kTag, "cannot make a renderer: %s", SDL_GetError());
+        return false;
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, kDesignW, kDesignH);
+    if (!renderer_->ok()) return false;
+    nextTick_ = SDL_GetPerformanceCounter();
+    return true;
+}
+
+Vec2 SdlPlatform::toDesign(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return Vec2();
+    return Vec2(float(x) * kDesignW / float(w), float(kDesignH) - float(y) * kDesignH / float(h));
+}
+
+void SdlPlatform::handle(const SDL_Event& e) {
+    Director* d = Director::getInstance();
+    using Phase = EventDispatcher::TouchPhase;
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+            mouseDown_ = true;
+            d->queueTouch(Phase::Began, 0, toDesign(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown_) d->queueTouch(Phase::Moved, 0, toDesign(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+            mouseDown_ = false;
+            d->queueTouch(Phase::Ended, 0, toDesign(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        // A press never ends without a release or a cancel.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
+            mouseDown_ = false;
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            d->queueTouch(Phase::Cancelled, 0, toDesign(x, y));
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keycode k = e.key.keysym.sym;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
+            if (!e.key.repeat) d->queueKey(KeyCode::Back, down);
+        } else if (k == SDLK_F11 && down && !e.key.repeat) {
+            toggleFullscreen();
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool SdlPlatform::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    return !quit_;
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (headless_ || !window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        ENGINE_LOGW(kTag, "cannot switch full screen: %s", SDL_GetError());
+}
+
+void SdlPlatform::present() {
+    if (!headless_ && renderer_) renderer_->present();
+}
+
+void SdlPlatform::pace() {
+    if (headless_) return;
+    const std::uint64_t freq = SDL_GetPerformanceFrequency();
+    const std::uint64_t step = freq / 60;
+    nextTick_ += step;
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now > nextTick_ + step * 5) {  // far behind (a dialog, a breakpoint): start afresh
+        nextTick_ = now;
+        return;
+    }
+    if (now < nextTick_) {
+        const std::uint64_t ms = (nextTick_ - now) * 1000 / freq;
+        if (ms > 1) SDL_Delay(Uint32(ms - 1));
+        while (SDL_GetPerformanceCounter() < nextTick_) {
+        }
+    }
+}
+
+}  // namespace engine

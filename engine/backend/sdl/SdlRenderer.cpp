@@ -1,0 +1,214 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/services/Log.h"
+
+namespace engine {
+
+namespace {
+const char* kTag = "renderer";
+
+// The SDL texture of one engine texture, tied to the renderer that made it.
+struct SdlTextureData : Texture::BackendData {
+    std::weak_ptr<SdlRenderer::Token> owner;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t generation = 0;
+    int width = 0, height = 0;
+    ~SdlTextureData() override {
+        // A destroyed renderer has already freed its textures.
+        if (texture && !owner.expired()) SDL_DestroyTexture(texture);
+    }
+};
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, Size design)
+    : sdl_(sdl), targetW_(targetWidth), targetH_(targetHeight), design_(design),
+      token_(std::make_shared<Token>()) {
+    if (!sdl_) return;
+    target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+    if (!target_) {
+        ENGINE_LOGE(kTag, "cannot make the %d x %d frame target: %s", targetW_, targetH_, SDL_GetError());
+        return;
+    }
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    SDL_SetRenderTarget(sdl_, target_);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    vertices_.reserve(4 * 512);
+    indices_.reserve(6 * 512);
+}
+
+SdlRenderer::~SdlRenderer() {
+    token_.reset();
+    if (target_) SDL_DestroyTexture(target_);
+}
+
+Vec2 SdlRenderer::toPixels(Vec2 p) const {
+    return Vec2(p.x * float(targetW_) / design_.width, (design_.height - p.y) * float(targetH_) / design_.height);
+}
+
+void SdlRenderer::beginFrame(Color4B clear) {
+    if (!target_) return;
+    SDL_SetRenderTarget(sdl_, target_);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(sdl_);
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    calls_ = 0;
+    inFrame_ = true;
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
+    auto* data = dynamic_cast<SdlTextureData*>(texture->backendData());
+    const bool ours = data && !data->owner.expired() && data->owner.lock() == token_;
+    if (ours && data->generation == texture->generation()) return data->texture;
+
+    const Image& img = texture->image();
+    if (img.width <= 0 || img.height <= 0 ||
+        img.rgba.size() < std::size_t(img.width) * std::size_t(img.height) * 4)
+        return nullptr;
+    // A batch may still refer to the pixels about to change.
+    flush();
+    if (ours && data->texture && data->width == img.width && data->height == img.height) {
+        SDL_UpdateTexture(data->texture, nullptr, img.rgba.data(), img.width * 4);
+        data->generation = texture->generation();
+        ++uploads_;
+        return data->texture;
+    }
+    SDL_Texture* t = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+    if (!t) {
+        ENGINE_LOGW(kTag, "cannot upload picture \"%s\" (%d x %d): %s", texture->name().c_str(), img.width,
+                    img.height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    auto fresh = std::make_unique<SdlTextureData>();
+    fresh->owner = token_;
+    fresh->texture = t;
+    fresh->generation = texture->generation();
+    fresh->width = img.width;
+    fresh->height = img.height;
+    texture->setBackendData(std::move(fresh));
+    ++uploads_;
+    return t;
+}
+
+void SdlRenderer::push(SDL_Texture* tex, const Quad& q, Color4B c, float u0, float v0, float u1, float v1) {
+    if (tex != batchTexture_ || vertices_.size() > 4 * 4096) {
+        flush();
+        batchTexture_ = tex;
+    }
+    const SDL_Color col{c.r, c.g, c.b, c.a};
+    // bl, br, tr, tl; texture rows run top to bottom.
+    const float us[4] = {u0, u1, u1, u0};
+    const float vs[4] = {v1, v1, v0, v0};
+    const int base = int(vertices_.size());
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = toPixels(q.corners[i]);
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, col, SDL_FPoint{us[i], vs[i]}});
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void SdlRenderer::flush() {
+    if (vertices_.empty()) return;
+    SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
+                       int(indices_.size()));
+    ++calls_;
+    vertices_.clear();
+    indices_.clear();
+}
+
+void SdlRenderer::drawTexture(Texture* texture, const PixelRect& src, const Quad& dst, Color4B tint, bool flipX) {
+    if (!inFrame_ || !texture || tint.a == 0) return;
+    SDL_Texture* t = textureFor(texture);
+    if (!t) return;
+    const float tw = float(texture->pixelWidth()), th = float(texture->pixelHeight());
+    float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
+    const float v0 = src.y / th, v1 = (src.y + src.h) / th;
+    if (flipX) std::swap(u0, u1);
+    push(t, dst, tint, u0, v0, u1, v1);
+}
+
+void SdlRenderer::drawSolid(const Quad& dst, Color4B color) {
+    if (!inFrame_ || color.a == 0) return;
+    push(nullptr, dst, color, 0, 0, 0, 0);
+}
+
+void SdlRenderer::endFrame() {
+    if (!inFrame_) return;
+    flush();
+    batchTexture_ = nullptr;
+    lastCalls_ = calls_;
+    SDL_SetRenderTarget(sdl_, nullptr);
+    inFrame_ = false;
+}
+
+void SdlRenderer::present() {
+    if (!target_) return;
+    SDL_SetRenderTarget(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_RenderCopy(sdl_, target_, nullptr, nullptr);
+    SDL_RenderPresent(sdl_);
+}
+
+bool SdlRenderer::readPixels(Image& out) {
+    out = Image();
+    if (!target_) return false;
+    if (inFrame_) flush();
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, target_);
+    out.width = targetW_;
+    out.height = targetH_;
+    out.rgba.resize(std::size_t(targetW_) * std::size_t(targetH_) * 4);
+    const bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), targetW_ * 4) == 0;
+    SDL_SetRenderTarget(sdl_, previous);
+    if (!ok) {
+        ENGINE_LOGW(kTag, "cannot read the frame: %s", SDL_GetError());
+        out = Image();
+    }
+    return ok;
+}
+
+bool SdlRenderer::saveScreenshot(const std::string& path) {
+    Image img;
+    if (!readPixels(img)) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        ENGINE_LOGW(kTag, "screenshot \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) ENGINE_LOGW(kTag, "cannot write screenshot \"%s\": %s", path.c_str(), SDL_GetError());
+    return ok;
+}
+
+// --- offscreen -------------------------------------------------------------------
+
+OffscreenRenderer::OffscreenRenderer(int width, int height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_) {
+        ENGINE_LOGE(kTag, "cannot make a software renderer: %s", SDL_GetError());
+        return;
+    }
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, width, height);
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    renderer_.reset();
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+}  // namespace engine
