@@ -173,6 +173,8 @@ struct EaseInOut {
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(double d);
+    // Only time passes.
+    void update(float) override {}
 };
 
 class MoveBy : public ActionInterval {
