@@ -63,6 +63,8 @@ protected:
     LabelAttributedBMFont();
     void updateColor() override;
     void searchKeywordsIndex(std::string text);
+    // The current page, or the last one once the pages are done.
+    const std::string& pageText() const;
 
     unsigned dispCycle = 5;
     unsigned dispSpeed = 1;
