@@ -1,0 +1,300 @@
+// The title: its start modes and stored keys, the start button's route,
+// the sound switch and the quit exchange with the host.
+
+#include "engine/core/Menu.h"
+#include "platform/HostCallbacks.h"
+#include "play/items/QuitDialog.h"
+#include "scenes/OpeningScene.h"
+#include "scenes/StageSelect.h"
+#include "scenes/TitleScene.h"
+#include "scenes_fixture.h"
+
+using namespace engine;
+using front_test::ScreensTest;
+
+namespace {
+
+const Vec2 kStartButton(220, 678);
+const Vec2 kSoundButton(70, 678);
+
+class TitleTest : public ScreensTest {
+protected:
+    TitleScene* open() {
+        director().runWithScene(TitleScene::createScene());
+        harness->advanceFrames(1);
+        return find<TitleScene>();
+    }
+    std::size_t dialogs(TitleScene* t) {
+        std::size_t n = 0;
+        for (Node* c : t->getChildren())
+            if (c->getTag() == quit_dialog::kQuitDialogTag) ++n;
+        return n;
+    }
+    // Taps the item of a menu inside the node tagged `tag` of the title.
+    static Vec2 worldOf(Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+};
+
+struct StartMode {
+    const char* name;
+    int trueEnding, ending, hideAd;
+    const char* popupPicture;  // null: no popup
+    int unlockFrame;           // 0: never locked
+    bool titleMusic;
+};
+
+class TitleStartModes : public TitleTest, public ::testing::WithParamInterface<StartMode> {};
+
+}  // namespace
+
+TEST_P(TitleStartModes, PopupLockAndMusicFollowTheStoredKeys) {
+    const StartMode& m = GetParam();
+    setKey("true_ending_bool", m.trueEnding);
+    setKey("ending_bool_1", m.ending);
+    setKey("ending_hideAd", m.hideAd);
+    setKey("lastPlayStageNumber", 9);
+    setKey("ad_stageSelect_Count", 3);
+    TitleScene* t = open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(store()->getLastStageNumbered("lastPlayStageNumber"), 0);
+    EXPECT_EQ(key("ad_stageSelect_Count"), 0);
+
+    Node* popup = t->getChildByTag(TitleScene::kEndingPopupTag);
+    if (m.popupPicture) {
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(popup->getLocalZOrder(), 120);
+        EXPECT_EQ(popup->getChildren()[0]->describePicture(), m.popupPicture);
+        EXPECT_EQ(popup->getChildren()[0]->getOpacity(), 0);
+    } else {
+        EXPECT_EQ(popup, nullptr);
+    }
+
+    // Set-up ran before frame 1; a step due after d seconds lands on frame 60 d.
+    if (m.unlockFrame) {
+        EXPECT_TRUE(t->buttonsLocked);
+        harness->advanceFrames(unsigned(m.unlockFrame - 2));
+        EXPECT_TRUE(t->buttonsLocked);
+        harness->advanceFrames(1);
+        EXPECT_FALSE(t->buttonsLocked);
+    } else {
+        EXPECT_FALSE(t->buttonsLocked);
+        harness->advanceFrames(119);
+    }
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(musicStarts("yasashii_kimoti.mp3"), m.titleMusic ? 1u : 0u);
+    if (!m.titleMusic) {
+        EXPECT_GE(audio->count("stopBackgroundMusic"), 1u);
+        EXPECT_FLOAT_EQ(audio->getBackgroundMusicVolume(), 1.0f);
+    }
+    if (m.popupPicture) {
+        harness->advanceSeconds(5.0);
+        EXPECT_EQ(popup->getChildren()[0]->getOpacity(), 255) << "the message has faded in by 7.0 s";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TitleStartModes,
+    ::testing::Values(StartMode{"TrueEnding", 2, 0, 0, "cm_a2.png", 420, false},
+                      StartMode{"BothEndings", 2, 2, 0, "cm_a2.png", 420, false},
+                      StartMode{"NormalEnding", 3, 2, 0, "cm_a1.png", 420, false},
+                      StartMode{"HideAd", 0, 0, 2, nullptr, 120, false},
+                      StartMode{"Plain", 3, 3, 0, nullptr, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TitleTest, CompletedGameShowsCompletedArtAndHidesFigures) {
+    setKey("latestStage", 28);
+    setKey("true_ending_bool", 3);
+    TitleScene* t = open();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->parallaxBack[0]->describePicture(), "t_d1c.png");
+    for (Sprite* s : t->parallaxFront) EXPECT_EQ(s->getOpacity(), 0);
+    for (Sprite* s : t->parallaxMiddle) EXPECT_EQ(s->getOpacity(), 0);
+    for (Sprite* s : {t->figureU, t->figureC, t->figureY}) EXPECT_EQ(s->getOpacity(), 0);
+    EXPECT_EQ(t->figureK->getOpacity(), 255);
+    bool completedArt = false;
+    for (Node* c : t->getChildren())
+        if (c->describePicture() == "t_d1b.png") completedArt = true;
+    EXPECT_TRUE(completedArt);
+    EXPECT_EQ(t->getChildByTag(TitleScene::kEndingPopupTag), nullptr);
+}
+
+TEST_F(TitleTest, CloseAndReviewMoveTheEndingKeys) {
+    setKey("true_ending_bool", 2);
+    setKey("ending_bool_1", 2);
+    TitleScene* t = open();
+    // Review waits for the lock; close answers at once.
+    t->reviewButtonPushed(nullptr);
+    EXPECT_EQ(key("true_ending_bool"), 2);
+    t->pressedBatuBtn_1(nullptr);
+    EXPECT_EQ(key("true_ending_bool"), 3);
+    EXPECT_EQ(key("ending_bool_1"), 3);
+    EXPECT_EQ(t->getChildByTag(TitleScene::kEndingPopupTag), nullptr);
+}
+
+TEST_F(TitleTest, ReviewAfterUnlockStoresOnlyTrueEndingAndNextTitleShowsNormalPopup) {
+    setKey("true_ending_bool", 2);
+    setKey("ending_bool_1", 2);
+    TitleScene* t = open();
+    harness->advanceSeconds(7.0);
+    ASSERT_FALSE(t->buttonsLocked);
+    t->reviewButtonPushed(nullptr);
+    EXPECT_EQ(key("true_ending_bool"), 3);
+    EXPECT_EQ(key("ending_bool_1"), 2);
+    EXPECT_NE(t->getChildByTag(TitleScene::kEndingPopupTag), nullptr);
+    harness->advanceSeconds(0.4);
+    EXPECT_EQ(t->getChildByTag(TitleScene::kEndingPopupTag), nullptr);
+
+    director().replaceScene(TitleScene::createScene());
+    harness->advanceFrames(1);
+    Node* popup = find<TitleScene>()->getChildByTag(TitleScene::kEndingPopupTag);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->getChildren()[0]->describePicture(), "cm_a1.png");
+}
+
+struct Route {
+    int op;
+    bool toOpening;
+};
+class TitleStartRoute : public TitleTest, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(TitleStartRoute, StartButtonFadesToOpeningOnlyWhileOpIsZero) {
+    setKey("op", GetParam().op);
+    TitleScene* t = open();
+    ASSERT_NE(t, nullptr);
+    harness->tap(kStartButton);  // within the first 2.0 s
+    EXPECT_EQ(t->startPressed, 1);
+    EXPECT_TRUE(t->buttonsLocked);
+    EXPECT_FALSE(t->isUpdateScheduled());
+    EXPECT_FALSE(t->isScheduled("EndGameUpdate"));
+    EXPECT_EQ(playedEffects("enter16.mp3"), 1u);
+    EXPECT_EQ(TextureCache::instance().find("t_d1.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().find("t_k3.png"), nullptr);
+
+    // The press landed on frame P; its steps are due 0.3 s (P + 17) and
+    // 0.4 s (P + 23) later.
+    harness->tap(kStartButton);  // locked now: P + 1, P + 2
+    EXPECT_EQ(playedEffects("enter16.mp3"), 1u);
+    harness->advanceFrames(14);
+    EXPECT_EQ(t->loadingSprite->getOpacity(), 0);
+    harness->advanceFrames(1);
+    EXPECT_EQ(t->loadingSprite->getOpacity(), 255);
+    harness->advanceFrames(5);
+    EXPECT_EQ(sceneChanges(), 0u);
+    harness->advanceFrames(1);
+    EXPECT_EQ(sceneChanges(), 1u);
+    harness->advanceFrames(1);
+    auto* fade = dynamic_cast<TransitionFade*>(running());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
+    EXPECT_EQ(find<OpeningScene>(true) != nullptr, GetParam().toOpening);
+    EXPECT_EQ(find<StageSelect>(true) != nullptr, !GetParam().toOpening);
+    EXPECT_EQ(key("op"), GetParam().toOpening ? 1 : GetParam().op);
+
+    harness->advanceSeconds(2.0);
+    EXPECT_EQ(musicStarts("yasashii_kimoti.mp3"), 0u) << "a start before 2.0 s keeps the title music off";
+    EXPECT_EQ(TitleScene::shareScene(), nullptr) << "the title is gone once the fade has ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, TitleStartRoute, ::testing::Values(Route{0, true}, Route{1, false}, Route{5, false}));
+
+TEST_F(TitleTest, SoundSwitchTogglesStoreClicksAlwaysAndRestartsMusic) {
+    TitleScene* t = open();
+    harness->advanceSeconds(2.0);
+    ASSERT_EQ(musicStarts("yasashii_kimoti.mp3"), 1u);
+
+    harness->tap(kSoundButton);
+    EXPECT_FALSE(store()->getSoundOnOff("sound"));
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(playedEffects("click2.mp3"), 1u);
+    EXPECT_EQ(t->soundButton->describePicture(), "t_b_c2.png");
+
+    harness->tap(kSoundButton);
+    EXPECT_TRUE(store()->getSoundOnOff("sound"));
+    EXPECT_EQ(playedEffects("click2.mp3"), 2u) << "the click plays in both directions";
+    EXPECT_EQ(musicStarts("yasashii_kimoti.mp3"), 2u);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    EXPECT_EQ(t->soundButton->describePicture(), "t_b_c1.png");
+
+    t->quitPending = 1;
+    harness->tap(kSoundButton);
+    EXPECT_TRUE(store()->getSoundOnOff("sound")) << "ignored while a quit request is pending";
+}
+
+TEST_F(TitleTest, SoundOffAtLaunchKeepsMusicOffAndShowsOffPicture) {
+    store()->changeSoundOnOff("sound");
+    TitleScene* t = open();
+    EXPECT_EQ(t->soundButton->describePicture(), "t_b_c2.png");
+    harness->advanceSeconds(3.0);
+    EXPECT_EQ(musicStarts("yasashii_kimoti.mp3"), 0u);
+}
+
+TEST_F(TitleTest, QuitExchangeConfirmCancelAndSecondConfirm) {
+    TitleScene* t = open();
+    ASSERT_EQ(host_callbacks::liveScreen(host_callbacks::kTitleScreen), t);
+
+    harness->pressBack();
+    harness->pressBack();  // pending: asks once
+    ASSERT_EQ(quitRequests, std::vector<int>{1});
+    EXPECT_EQ(t->quitPending, 1);
+
+    // Cancelled by the host: the flag clears and the next back key asks again.
+    host_callbacks::postEndGameCannel(1);
+    harness->advanceFrames(1);
+    EXPECT_EQ(t->quitPending, 0);
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(dialogs(t), 0u);
+    harness->pressBack();
+    EXPECT_EQ(quitRequests.size(), 2u);
+
+    // Two confirmations before one poll show one dialog.
+    host_callbacks::postEndGame(1);
+    host_callbacks::postEndGame(1);
+    harness->advanceSeconds(0.5);
+    ASSERT_EQ(dialogs(t), 1u);
+    Node* dialog = t->getChildByTag(quit_dialog::kQuitDialogTag);
+    EXPECT_EQ(dialog->getLocalZOrder(), 120);
+    ASSERT_EQ(dialog->getChildrenCount(), 3u);
+    EXPECT_EQ(dialog->getChildren()[0]->describePicture(), "menu_zzz.png");
+
+    // A confirmation while the dialog shows adds none.
+    host_callbacks::postEndGame(1);
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(dialogs(t), 1u);
+
+    // The tap guard takes taps outside Yes and No.
+    harness->tap(kSoundButton);
+    EXPECT_EQ(playedEffects("click2.mp3"), 0u);
+
+    // No: removed, pending cleared, cancel sound.
+    auto* answers = dialog->getChildren()[2];
+    Node* no = answers->getChildren()[1];
+    harness->tap(worldOf(no));
+    EXPECT_EQ(dialogs(t), 0u);
+    EXPECT_EQ(t->quitPending, 0);
+    EXPECT_EQ(playedEffects("cancel4.mp3"), 1u);
+    EXPECT_FALSE(director().isEnded());
+
+    // Yes ends the program.
+    harness->pressBack();
+    host_callbacks::postEndGame(1);
+    harness->advanceSeconds(0.5);
+    dialog = t->getChildByTag(quit_dialog::kQuitDialogTag);
+    ASSERT_NE(dialog, nullptr);
+    Node* yes = dialog->getChildren()[2]->getChildren()[0];
+    harness->tap(worldOf(yes));
+    EXPECT_TRUE(director().isEnded());
+}
+
+TEST_F(TitleTest, HostAnswersReachOnlyTheLiveTitle) {
+    host_callbacks::endGame(1);  // no title yet: nothing to reach
+    EXPECT_EQ(TitleScene::shareScene(), nullptr);
+    TitleScene* t = open();
+    EXPECT_FALSE(t->quitConfirmed) << "an answer from before the title does not carry over";
+    harness->pressBack();
+    harness->tap(kStartButton);
+    host_callbacks::postEndGame(1);
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(dialogs(t), 0u) << "the poller stopped with the start button";
+    harness->advanceSeconds(2.0);
+    EXPECT_EQ(host_callbacks::liveScreen(host_callbacks::kTitleScreen), nullptr);
+    host_callbacks::endGame(1);  // no effect, no crash
+}
