@@ -1,0 +1,235 @@
+#include "engine/core/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Renderer.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
+#include "engine/services/PropertyList.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kTag = "particles";
+constexpr double kPi = 3.14159265358979323846;
+// Absorbs the rounding of summed frame steps, so 60 steps of 1/60 s at
+// 10 per second emit exactly 10.
+constexpr double kEmitEpsilon = 1e-6;
+
+// Reads the numeric `key` of `m` into `out`; false when present but not finite.
+bool readNumber(const ValueMap& m, const char* key, float& out, std::string& bad) {
+    auto it = m.find(key);
+    if (it == m.end()) return true;
+    const double v = it->second.asDouble();
+    if (!std::isfinite(v) || std::fabs(v) > 1e9) {
+        bad = key;
+        return false;
+    }
+    out = static_cast<float>(v);
+    return true;
+}
+
+std::uint8_t toByte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<std::uint8_t>(std::lround(v * 255.0f));
+}
+
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto* ps = new ParticleSystem();
+    if (ps->initWithFile(plistFile)) {
+        ps->autorelease();
+        return ps;
+    }
+    delete ps;
+    return nullptr;
+}
+
+ParticleSystem::~ParticleSystem() = default;
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    if (!Node::init()) return false;
+    const std::string full = FileUtils::instance().locate(plistFile);
+    std::string bytes;
+    if (full.empty() || !FileUtils::readFile(full, bytes)) {
+        ENGINE_LOGW(kTag, "particle file \"%s\" not found", plistFile.c_str());
+        return false;
+    }
+    Value root;
+    std::string error;
+    if (!parsePlist(bytes.data(), bytes.size(), root, error)) {
+        ENGINE_LOGW(kTag, "particle file \"%s\" malformed: %s", plistFile.c_str(), error.c_str());
+        return false;
+    }
+    if (root.getType() != Value::Type::Map) {
+        ENGINE_LOGW(kTag, "particle file \"%s\" malformed: root is not a dictionary", plistFile.c_str());
+        return false;
+    }
+    const ValueMap& m = root.asValueMap();
+
+    float total = -1, rate = -1;
+    std::string bad;
+    bool ok = readNumber(m, "duration", duration_, bad) && readNumber(m, "totalParticles", total, bad) &&
+              readNumber(m, "emissionRate", rate, bad) && readNumber(m, "particleLifespan", life_, bad) &&
+              readNumber(m, "particleLifespanVariance", lifeVar_, bad) && readNumber(m, "angle", angle_, bad) &&
+              readNumber(m, "angleVariance", angleVar_, bad) && readNumber(m, "speed", speed_, bad) &&
+              readNumber(m, "speedVariance", speedVar_, bad) && readNumber(m, "gravityx", gravity_.x, bad) &&
+              readNumber(m, "gravityy", gravity_.y, bad) &&
+              readNumber(m, "sourcePositionVariancex", sourceVar_.x, bad) &&
+              readNumber(m, "sourcePositionVariancey", sourceVar_.y, bad) &&
+              readNumber(m, "startColorRed", startColor_.r, bad) &&
+              readNumber(m, "startColorGreen", startColor_.g, bad) &&
+              readNumber(m, "startColorBlue", startColor_.b, bad) &&
+              readNumber(m, "startColorAlpha", startColor_.a, bad) &&
+              readNumber(m, "finishColorRed", finishColor_.r, bad) &&
+              readNumber(m, "finishColorGreen", finishColor_.g, bad) &&
+              readNumber(m, "finishColorBlue", finishColor_.b, bad) &&
+              readNumber(m, "finishColorAlpha", finishColor_.a, bad) &&
+              readNumber(m, "startParticleSize", startSize_, bad) &&
+              readNumber(m, "finishParticleSize", finishSize_, bad);
+    if (!ok) {
+        ENGINE_LOGW(kTag, "particle file \"%s\" malformed: \"%s\" is not a usable number", plistFile.c_str(),
+                    bad.c_str());
+        return false;
+    }
+    if (total <= 0 && rate <= 0) {
+        ENGINE_LOGW(kTag, "particle file \"%s\" malformed: needs \"emissionRate\" or \"totalParticles\" above 0",
+                    plistFile.c_str());
+        return false;
+    }
+    // Any negative duration runs forever, like -1.
+    if (duration_ < 0) duration_ = -1;
+    if (total > float(kMaxParticles))
+        ENGINE_LOGW(kTag, "particle file \"%s\": \"totalParticles\" %.0f cut to %d", plistFile.c_str(), double(total),
+                    kMaxParticles);
+    totalParticles_ = total >= 1 ? static_cast<int>(std::min<float>(total, float(kMaxParticles))) : kMaxParticles;
+    if (rate > 0)
+        emissionRate_ = rate;
+    else
+        emissionRate_ = life_ > 0 ? float(totalParticles_) / life_ : float(totalParticles_);
+
+    fileName_ = plistFile;
+    auto tex = m.find("textureFileName");
+    if (tex != m.end()) {
+        const std::string name = tex->second.asString();
+        // The cache logs a missing picture; the system runs on without one.
+        if (!name.empty()) texture_ = TextureCache::instance().addImage(name);
+    }
+    particles_.reserve(std::size_t(std::min(totalParticles_, 256)));
+    return true;
+}
+
+void ParticleSystem::setRandomSeed(std::uint32_t seed) { rng_ = seed ? seed : kDefaultSeed; }
+
+// xorshift32: small, fast and the same on every platform.
+float ParticleSystem::random01() {
+    rng_ ^= rng_ << 13;
+    rng_ ^= rng_ >> 17;
+    rng_ ^= rng_ << 5;
+    return static_cast<float>(double(rng_) / 4294967296.0);
+}
+
+float ParticleSystem::randomMinus1To1() { return random01() * 2.0f - 1.0f; }
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitBudget_ = 0;
+    particles_.clear();
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    emitBudget_ = 0;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::emitParticle() {
+    Particle p;
+    // Draw the random numbers in a fixed order so that runs repeat.
+    const float px = randomMinus1To1();
+    const float py = randomMinus1To1();
+    const float lifeR = randomMinus1To1();
+    const float angleR = randomMinus1To1();
+    const float speedR = randomMinus1To1();
+    p.position = Vec2(sourceVar_.x * px, sourceVar_.y * py);
+    p.lifetime = std::max(0.0f, life_ + lifeVar_ * lifeR);
+    p.timeToLive = p.lifetime;
+    const double a = double(angle_ + angleVar_ * angleR) * kPi / 180.0;
+    const float s = speed_ + speedVar_ * speedR;
+    p.velocity = Vec2(float(std::cos(a)) * s, float(std::sin(a)) * s);
+    p.color = startColor_;
+    p.size = std::max(0.0f, startSize_);
+    if (p.lifetime > 0) {
+        const float inv = 1.0f / p.lifetime;
+        p.deltaColor = Color4F{(finishColor_.r - startColor_.r) * inv, (finishColor_.g - startColor_.g) * inv,
+                               (finishColor_.b - startColor_.b) * inv, (finishColor_.a - startColor_.a) * inv};
+        p.deltaSize = (std::max(0.0f, finishSize_) - p.size) * inv;
+    } else {
+        p.deltaColor = Color4F{0, 0, 0, 0};
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (!(dt > 0)) return;
+    if (active_) {
+        double step = dt;
+        if (duration_ >= 0) step = std::clamp(double(duration_) - elapsed_, 0.0, step);
+        emitBudget_ += step * double(emissionRate_);
+        const double whole = std::floor(emitBudget_ + kEmitEpsilon);
+        emitBudget_ = std::max(0.0, emitBudget_ - whole);
+        const std::size_t room = std::size_t(totalParticles_) - std::min(particles_.size(), std::size_t(totalParticles_));
+        const std::size_t n = std::min(room, static_cast<std::size_t>(std::min(whole, double(kMaxParticles))));
+        for (std::size_t i = 0; i < n; ++i) emitParticle();
+        elapsed_ += dt;
+        if (duration_ >= 0 && elapsed_ + kEmitEpsilon >= double(duration_)) stopSystem();
+    }
+
+    for (Particle& p : particles_) {
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) continue;
+        p.velocity = p.velocity + gravity_ * dt;
+        p.position = p.position + p.velocity * dt;
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.0f, p.size + p.deltaSize * dt);
+    }
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.timeToLive <= 0; }),
+                     particles_.end());
+
+    // Last: this may drop the system's final reference held by the parent
+    // (the scheduler keeps it alive until update returns).
+    if (autoRemove_ && !active_ && particles_.empty() && getParent()) removeFromParent();
+}
+
+void ParticleSystem::draw(Renderer& renderer, const Affine& w) {
+    if (!texture_ || particles_.empty() || displayedOpacity_ == 0) return;
+    const PixelRect src{0, 0, float(texture_->pixelWidth()), float(texture_->pixelHeight())};
+    const float opacity = float(displayedOpacity_) / 255.0f;
+    for (const Particle& p : particles_) {
+        if (p.size <= 0) continue;
+        const float h = p.size * 0.5f;
+        Quad q;
+        q.corners[0] = w.apply({p.position.x - h, p.position.y - h});
+        q.corners[1] = w.apply({p.position.x + h, p.position.y - h});
+        q.corners[2] = w.apply({p.position.x + h, p.position.y + h});
+        q.corners[3] = w.apply({p.position.x - h, p.position.y + h});
+        const Color4B tint{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b), toByte(p.color.a * opacity)};
+        if (tint.a == 0) continue;
+        renderer.drawTexture(texture_.get(), src, q, tint, false);
+    }
+}
+
+}  // namespace engine
