@@ -1,0 +1,156 @@
+// Dialogue line files: reading good, missing and malformed files, long
+// files, the language folder, and the speaker-plate rule.
+
+#include "engine/core/Sprite.h"
+#include "engine/services/Log.h"
+#include "scenes/DialogueLines.h"
+#include "scenes_fixture.h"
+
+using namespace engine;
+using front_test::plistArray;
+using front_test::plistLine;
+using front_test::ScreensTest;
+using scenes::DialogueLines;
+
+namespace {
+class DialogueFileTest : public ScreensTest {};
+}  // namespace
+
+TEST_F(DialogueFileTest, GoodFileGivesLinesInOrderWithLineBreaks) {
+    overrideAsset("lines_good.plist",
+                  plistArray(plistLine(1, 2, "one") + plistLine(2, 7, "a\nb\nc") + plistLine(3, 0, "nobody")));
+    DialogueLines lines = DialogueLines::readFile("lines_good.plist");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].speaker, 1);
+    EXPECT_EQ(lines[0].effect, 2);
+    EXPECT_EQ(lines[1].text, "a\nb\nc");
+    EXPECT_EQ(lines.pages(), (std::vector<std::string>{"one", "a\nb\nc", "nobody"}));
+    EXPECT_EQ(lines.speaker(2), 3);
+    EXPECT_EQ(lines.speaker(99), 0) << "past the end reads as no speaker";
+}
+
+TEST_F(DialogueFileTest, LanguageFolderWinsOverPlainPath) {
+    overrideAsset("lines_loc.plist", plistArray(plistLine(1, 1, "plain")));
+    overrideAsset("Localize/CN/lines_loc.plist", plistArray(plistLine(2, 1, "localized")));
+    DialogueLines lines = DialogueLines::readFile("lines_loc.plist");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "localized");
+}
+
+struct BadFile {
+    const char* name;
+    const char* bytes;  // null: no file at all
+};
+class DialogueBadFiles : public ScreensTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(DialogueBadFiles, GiveNoLinesAndOneLogLine) {
+    if (GetParam().bytes) overrideAsset("lines_bad.plist", GetParam().bytes);
+    LogCapture log;
+    DialogueLines lines = DialogueLines::readFile("lines_bad.plist");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(lines.pages().empty());
+    EXPECT_EQ(log.count("no dialogue lines in lines_bad.plist"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DialogueBadFiles,
+                         ::testing::Values(BadFile{"Missing", nullptr}, BadFile{"Empty", ""},
+                                           BadFile{"NotXml", "chara_position = 1"},
+                                           BadFile{"Truncated", "<plist><array><dict><key>comment</key>"},
+                                           BadFile{"RootIsDict", "<plist><dict><key>a</key><integer>1</integer></dict></plist>"},
+                                           BadFile{"EmptyArray", "<plist><array/></plist>"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialogueLinesValues, MissingKeysReadAsDefaultsAndOddElementsKeepNumbering) {
+    ValueMap noSpeaker{{"comment", Value("text only")}};
+    ValueMap noText{{"chara_position", Value(2)}, {"chara_effect", Value(4)}};
+    ValueMap asText{{"chara_position", Value("1")}, {"chara_effect", Value(2.0)}, {"comment", Value(12)}};
+    ValueVector root{Value(noSpeaker), Value("not a line"), Value(noText), Value(asText)};
+    LogCapture log;
+    DialogueLines lines = DialogueLines::fromValues(root, "odd.plist");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].speaker, 0);
+    EXPECT_EQ(lines[0].effect, 0);
+    EXPECT_EQ(lines[0].text, "text only");
+    EXPECT_EQ(lines[1].text, "");
+    EXPECT_EQ(lines[2].speaker, 2);
+    EXPECT_EQ(lines[2].effect, 4);
+    EXPECT_EQ(lines[2].text, "");
+    EXPECT_EQ(lines[3].speaker, 1);
+    EXPECT_EQ(lines[3].effect, 2);
+    EXPECT_EQ(lines[3].text, "12");
+    EXPECT_EQ(log.count("odd.plist"), 1u);
+}
+
+TEST_F(DialogueFileTest, LongFileKeepsEveryLine) {
+    std::string body;
+    for (int i = 0; i < 250; ++i) body += plistLine(1 + i % 2, i % 6, "line " + std::to_string(i));
+    overrideAsset("lines_long.plist", plistArray(body));
+    DialogueLines lines = DialogueLines::readFile("lines_long.plist");
+    ASSERT_EQ(lines.size(), 250u);
+    EXPECT_EQ(lines[249].text, "line 249");
+    EXPECT_EQ(lines.speaker(249), 2);
+    EXPECT_EQ(lines.effect(249), 249 % 6);
+}
+
+TEST(DialoguePlates, PictureTable) {
+    struct Case {
+        int speaker, effect;
+        const char* picture;
+    } cases[] = {{1, 1, "i_k_a1.png"}, {1, 2, "i_k_a2.png"}, {1, 0, "i_k_a3.png"}, {1, 9, "i_k_a3.png"},
+                 {2, 1, "i_k_b1.png"}, {2, 2, "i_k_b2.png"}, {2, 3, "i_k_b3.png"}, {2, 4, "i_k_b4.png"},
+                 {2, 5, "i_k_b5.png"}, {2, 7, "i_k_b5.png"}, {2, -1, "i_k_b5.png"}, {0, 1, ""},
+                 {3, 1, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(scenes::platePicture(c.speaker, c.effect), c.picture) << c.speaker << "/" << c.effect;
+}
+
+TEST_F(DialogueFileTest, PlateRuleBringsSpeakerForwardOnlyOnChange) {
+    Scene* scene = Scene::create();
+    Sprite* left = Sprite::create("i_k_a1.png");
+    Sprite* right = Sprite::create("i_k_b1.png");
+    ASSERT_TRUE(left && right);
+    for (Sprite* s : {left, right}) {
+        s->setPosition(83, 258);
+        s->setOpacity(0);
+    }
+    scene->addChild(left, 4, scenes::kPortraitLeftTag);
+    scene->addChild(right, 4, scenes::kPortraitRightTag);
+    director().runWithScene(scene);
+    harness->advanceFrames(1);
+
+    ValueVector root;
+    for (auto [sp, ef] : std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {2, 7}, {3, 1}, {1, 0}, {0, 2}})
+        root.push_back(Value(ValueMap{{"chara_position", Value(sp)}, {"chara_effect", Value(ef)},
+                                      {"comment", Value("x")}}));
+    DialogueLines lines = DialogueLines::fromValues(root);
+    scenes::SpeakerPlates plates;
+
+    plates.apply(scene, lines, 1);  // B, expression 2: B jumps forward
+    EXPECT_EQ(right->getFileName(), "i_k_b2.png");
+    EXPECT_EQ(right->getOpacity(), 255);
+    EXPECT_EQ(left->getOpacity(), 0);
+    EXPECT_EQ(right->getNumberOfRunningActions(), 1u);
+    harness->advanceFrames(9);
+    EXPECT_GT(right->getPositionY(), 258.0f) << "mid-jump";
+    harness->advanceFrames(12);
+    EXPECT_EQ(right->getPosition(), Vec2(83, 258)) << "lands on its own place";
+
+    plates.apply(scene, lines, 2);  // B again, expression 7: picture only
+    EXPECT_EQ(right->getFileName(), "i_k_b5.png");
+    EXPECT_EQ(right->getNumberOfRunningActions(), 0u);
+
+    plates.apply(scene, lines, 3);  // nobody: nothing changes
+    EXPECT_EQ(right->getFileName(), "i_k_b5.png");
+    EXPECT_EQ(right->getOpacity(), 255);
+    EXPECT_EQ(plates.currentSpeaker(), 2);
+
+    plates.apply(scene, lines, 4);  // A, expression 0
+    EXPECT_EQ(left->getFileName(), "i_k_a3.png");
+    EXPECT_EQ(left->getOpacity(), 255);
+    EXPECT_EQ(right->getOpacity(), 0);
+    EXPECT_EQ(plates.currentSpeaker(), 1);
+
+    plates.apply(scene, lines, 5);  // speaker 0
+    EXPECT_EQ(left->getFileName(), "i_k_a3.png");
+    EXPECT_EQ(plates.currentSpeaker(), 1);
+}

@@ -1,0 +1,285 @@
+// The opening: intro timeline, the dialogue and its page script, the way
+// out by skip and by the last page, and the guards against a second scene
+// change.
+
+#include "engine/core/Action.h"
+#include "platform/LabelAttributedBMFont.h"
+#include "scenes/DialogueLines.h"
+#include "scenes/FigureLoop.h"
+#include "scenes/OpeningScene.h"
+#include "scenes/StageSelect.h"
+#include "scenes/TitleScene.h"
+#include "scenes_fixture.h"
+
+using namespace engine;
+using front_test::plistArray;
+using front_test::plistLine;
+using front_test::ScreensTest;
+
+namespace {
+
+const Vec2 kSkip(560, 1098);
+const Vec2 kText(320, 300);
+// Set-up runs before frame 1; the dialogue starts 21.5 s later.
+constexpr unsigned kDialogueFrame = 1290;
+
+class OpeningTest : public ScreensTest {
+protected:
+    OpeningScene* open() {
+        director().runWithScene(OpeningScene::scene());
+        harness->advanceFrames(1);
+        return find<OpeningScene>();
+    }
+    OpeningScene* openAtDialogue() {
+        OpeningScene* o = open();
+        harness->advanceFrames(kDialogueFrame);
+        return o;
+    }
+    // Taps the dialogue until page `page` shows, waiting out held taps.
+    void turnTo(OpeningScene* o, std::size_t page) {
+        for (int guard = 0; guard < 2000 && o->dialogueLabel->currentPageIndex() < page; ++guard) {
+            if (o->dialogueLabel->ignoreTaps)
+                harness->advanceFrames(6);
+            else
+                harness->tap(kText);
+        }
+        ASSERT_EQ(o->dialogueLabel->currentPageIndex(), page);
+    }
+    void completePage(OpeningScene* o) {
+        while (o->dialogueLabel->ignoreTaps) harness->advanceFrames(6);
+        if (!o->dialogueLabel->getIsAllCharDisplayed()) harness->tap(kText);
+        ASSERT_TRUE(o->dialogueLabel->getIsAllCharDisplayed());
+    }
+    TransitionFade* fadeToStageSelect() {
+        auto* fade = dynamic_cast<TransitionFade*>(running());
+        if (!fade || !find<StageSelect>(true)) return nullptr;
+        return fade;
+    }
+    static bool runsLoop(Sprite* s, int tag) { return s->getActionByTag(tag) != nullptr; }
+};
+
+}  // namespace
+
+TEST_F(OpeningTest, IntroTimelineUpToTheFirstPage) {
+    setKey("op", 0);
+    OpeningScene* o = open();
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(key("op"), 1) << "stored at set-up";
+    EXPECT_TRUE(o->skipEnabled);
+    EXPECT_EQ(o->coverSprite->describePicture(), "k.png");
+    EXPECT_EQ(o->backgroundSprite->describePicture(), "i_d5.png");
+    EXPECT_TRUE(o->leadFigure->isFlippedX());
+    EXPECT_TRUE(runsLoop(o->leadFigure, scenes::kFigureLoopTag));
+    EXPECT_TRUE(runsLoop(o->secondFigure, scenes::kSecondFigureLoopTag));
+    ASSERT_NE(o->introLines[0], nullptr);
+    EXPECT_EQ(o->introLines[0]->getString(), "私は大きな音で目を覚ました");
+    EXPECT_EQ(o->introLines[6]->getPosition(), Vec2(320, 318));
+
+    // Taps before the dialogue do nothing to the intro.
+    harness->tap(kText);
+    harness->advanceFrames(86);  // frame 89: line 0 still waits
+    EXPECT_EQ(o->introLines[0]->getOpacity(), 0);
+    harness->advanceFrames(2);
+    EXPECT_GT(o->introLines[0]->getOpacity(), 0);
+    harness->advanceSeconds(11.0);  // 12.5 s: line 6 fully in
+    EXPECT_EQ(o->introLines[6]->getOpacity(), 255);
+    EXPECT_EQ(o->coverSprite->getOpacity(), 255);
+    harness->advanceSeconds(2.5);  // 15.0 s: the cover and lines fade out
+    EXPECT_LT(o->coverSprite->getOpacity(), 255);
+    EXPECT_LT(o->introLines[3]->getOpacity(), 255);
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(o->coverSprite->getOpacity(), 0);
+    EXPECT_EQ(o->coverSprite->describePicture(), "i_d6.png");
+    EXPECT_EQ(o->dialogueLabel, nullptr);
+    EXPECT_EQ(musicStarts("nitiyouno_gogo.mp3"), 0u);
+
+    const unsigned now = 1 + 2 + 86 + 2 + 660 + 150 + 60;
+    harness->advanceFrames(kDialogueFrame - now);
+    ASSERT_NE(o->dialogueLabel, nullptr);
+    EXPECT_EQ(o->dialogueLabel->getTag(), scenes::kLabelTag);
+    EXPECT_EQ(o->dialogueLabel->getPosition(), Vec2(210, 337));
+    EXPECT_EQ(o->dialogueLabel->getAnchorPoint(), Vec2(0, 1));
+    EXPECT_EQ(o->dialogueLabel->pageCount(), o->textLines.size());
+    EXPECT_GE(o->textLines.size(), 30u);
+    EXPECT_EQ(musicStarts("nitiyouno_gogo.mp3"), 1u);
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(o->nameBox->getOpacity(), 255);
+    EXPECT_EQ(o->portraitLeft->getOpacity(), 255);
+    EXPECT_EQ(o->portraitRight->getOpacity(), 0);
+}
+
+TEST_F(OpeningTest, SkipFromFirstFrameLeadsToStageSelectOnce) {
+    OpeningScene* o = open();
+    harness->tap(kSkip);
+    EXPECT_FALSE(o->skipEnabled);
+    EXPECT_EQ(playedEffects("click2.mp3"), 1u);
+    EXPECT_GE(audio->count("stopBackgroundMusic"), 1u);
+    EXPECT_EQ(TextureCache::instance().find("k.png"), nullptr);
+    EXPECT_EQ(sceneChanges(), 1u);
+
+    // The engine drops input while the fade runs: more taps and keys do nothing.
+    harness->advanceFrames(1);
+    TransitionFade* fade = fadeToStageSelect();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 1.0f);
+    for (int i = 0; i < 10; ++i) {
+        harness->tap(kSkip);
+        harness->pressBack();
+    }
+    EXPECT_EQ(playedEffects("click2.mp3"), 1u);
+    EXPECT_EQ(sceneChanges(), 1u);
+    harness->advanceSeconds(1.0);
+    EXPECT_FALSE(director().isInTransition());
+    EXPECT_NE(find<StageSelect>(), nullptr);
+    EXPECT_EQ(key("op"), 1);
+}
+
+TEST_F(OpeningTest, SkipWithSoundOffMakesNoClick) {
+    store()->changeSoundOnOff("sound");
+    OpeningScene* o = openAtDialogue();
+    EXPECT_EQ(musicStarts("nitiyouno_gogo.mp3"), 0u);
+    o->backBtnPushed(nullptr);
+    EXPECT_EQ(playedEffects("click2.mp3"), 0u);
+    EXPECT_EQ(sceneChanges(), 1u);
+}
+
+TEST_F(OpeningTest, PageScriptAndLastPageRoute) {
+    OpeningScene* o = openAtDialogue();
+    ASSERT_NE(o->dialogueLabel, nullptr);
+    LabelAttributedBMFont* label = o->dialogueLabel;
+
+    turnTo(o, 11);
+    EXPECT_EQ(label->ignoreTaps, 1);
+    EXPECT_EQ(o->backgroundSprite->describePicture(), "i_d7.png");
+    EXPECT_EQ(o->backgroundSprite->getLocalZOrder(), 3);
+    harness->advanceFrames(108);  // 1.8 s
+    EXPECT_EQ(label->ignoreTaps, 0);
+    EXPECT_EQ(o->secondFigure->describePicture(), "k_a3.png");
+    EXPECT_FALSE(runsLoop(o->secondFigure, scenes::kSecondFigureLoopTag));
+    EXPECT_EQ(o->leadFigure->getOpacity(), 255);
+
+    turnTo(o, 18);
+    EXPECT_EQ(o->coverSprite->getLocalZOrder(), 9);
+    EXPECT_EQ(o->coverSprite->describePicture(), "k.png");
+    harness->tap(kText);  // held: neither completes nor turns
+    EXPECT_EQ(label->currentPageIndex(), 18u);
+    harness->advanceFrames(92);  // 1.5 s after the page change
+    EXPECT_EQ(label->getOpacity(), 0);
+    EXPECT_EQ(o->backgroundSprite->describePicture(), "i_d1.png");
+    EXPECT_FALSE(o->leadFigure->isFlippedX());
+    EXPECT_EQ(o->leadFigure->getPosition(), Vec2(160, 638));
+    EXPECT_EQ(o->secondFigure->getPosition(), Vec2(-100, 808));
+
+    turnTo(o, 19);
+    EXPECT_EQ(label->getOpacity(), 255);
+    turnTo(o, 20);
+    EXPECT_TRUE(o->secondFigure->isFlippedX());
+    EXPECT_TRUE(runsLoop(o->secondFigure, scenes::kSecondFigureLoopTag));
+    turnTo(o, 22);
+    EXPECT_EQ(label->ignoreTaps, 1);
+    harness->advanceSeconds(1.6);
+    EXPECT_EQ(o->secondFigure->getPosition(), Vec2(740, 808));
+    EXPECT_FALSE(o->secondFigure->isFlippedX());
+    EXPECT_EQ(label->ignoreTaps, 0);
+
+    turnTo(o, 23);
+    harness->advanceSeconds(2.0);
+    EXPECT_EQ(o->secondFigure->getOpacity(), 0);
+    EXPECT_FALSE(runsLoop(o->leadFigure, scenes::kFigureLoopTag));
+    harness->advanceSeconds(2.6);
+    EXPECT_TRUE(runsLoop(o->leadFigure, scenes::kFigureLoopTag));
+    EXPECT_EQ(label->ignoreTaps, 0);
+
+    // The plates follow the speakers of the authored file.
+    const auto& lines = o->textLines;
+    for (std::size_t page = 24; page < lines.size(); ++page) {
+        turnTo(o, page);
+        const int sp = lines.speaker(page);
+        if (sp == 1) {
+            EXPECT_EQ(o->portraitLeft->getOpacity(), 255) << page;
+            EXPECT_EQ(o->portraitLeft->describePicture(), scenes::platePicture(1, lines.effect(page))) << page;
+        } else if (sp == 2) {
+            EXPECT_EQ(o->portraitRight->getOpacity(), 255) << page;
+            EXPECT_EQ(o->portraitRight->describePicture(), scenes::platePicture(2, lines.effect(page))) << page;
+        }
+    }
+
+    // The last page tapped away: straight to the stage select, 3.0 s fade,
+    // music stopped without a volume fade.
+    completePage(o);
+    audio->clear();
+    harness->tap(kText);
+    EXPECT_TRUE(label->isFinished());
+    EXPECT_TRUE(o->leaving);
+    EXPECT_FALSE(o->skipEnabled);
+    EXPECT_EQ(audio->count("stopBackgroundMusic"), 1u);
+    EXPECT_EQ(audio->count("setBackgroundMusicVolume"), 0u);
+    EXPECT_EQ(TextureCache::instance().find("i_d7.png"), nullptr);
+    EXPECT_EQ(sceneChanges(), 1u);
+    harness->advanceFrames(1);
+    TransitionFade* fade = fadeToStageSelect();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 3.0f);
+}
+
+TEST_F(OpeningTest, SkipAfterTheLastPageDoesNothing) {
+    overrideAsset("opening_event.plist", plistArray(plistLine(1, 1, "a") + plistLine(2, 1, "b")));
+    OpeningScene* o = openAtDialogue();
+    turnTo(o, 1);
+    completePage(o);
+    harness->tap(kText);
+    ASSERT_TRUE(o->leaving);
+    o->backBtnPushed(nullptr);  // as if the button were reached directly
+    EXPECT_EQ(playedEffects("click2.mp3"), 0u);
+    EXPECT_EQ(sceneChanges(), 1u);
+}
+
+TEST_F(OpeningTest, LastPageAndSkipInTheSameFrameChangeTheSceneOnce) {
+    overrideAsset("opening_event.plist", plistArray(plistLine(1, 1, "a") + plistLine(2, 1, "b")));
+    OpeningScene* o = openAtDialogue();
+    turnTo(o, 1);
+    completePage(o);
+    director().queueTouch(EventDispatcher::TouchPhase::Began, 0, kText);
+    harness->advanceFrames(1);
+    // Both releases arrive in one frame, before any fade has begun.
+    director().queueTouch(EventDispatcher::TouchPhase::Ended, 0, kText);
+    director().queueTouch(EventDispatcher::TouchPhase::Began, 1, kSkip);
+    director().queueTouch(EventDispatcher::TouchPhase::Ended, 1, kSkip);
+    harness->advanceFrames(1);
+    EXPECT_EQ(sceneChanges(), 1u);
+    harness->advanceFrames(1);
+    TransitionFade* fade = fadeToStageSelect();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 3.0f);
+}
+
+TEST_F(OpeningTest, EmptyDialogueFinishesAtOnce) {
+    overrideAsset("opening_event.plist", plistArray(""));
+    OpeningScene* o = openAtDialogue();
+    EXPECT_EQ(o->dialogueLabel, nullptr);
+    EXPECT_TRUE(o->leaving);
+    EXPECT_FALSE(o->skipEnabled);
+    EXPECT_EQ(sceneChanges(), 1u);
+    harness->advanceFrames(1);
+    TransitionFade* fade = fadeToStageSelect();
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 3.0f);
+}
+
+TEST_F(OpeningTest, LongDialogueKeepsEveryPage) {
+    std::string body;
+    for (int i = 0; i < 150; ++i) body += plistLine(i % 3, 1, "p" + std::to_string(i));
+    overrideAsset("opening_event.plist", plistArray(body));
+    OpeningScene* o = openAtDialogue();
+    ASSERT_NE(o->dialogueLabel, nullptr);
+    EXPECT_EQ(o->dialogueLabel->pageCount(), 150u);
+    EXPECT_EQ(o->textLines.size(), 150u);
+}
+
+TEST_F(OpeningTest, BackKeyDoesNothing) {
+    open();
+    harness->pressBack();
+    harness->advanceFrames(5);
+    EXPECT_TRUE(quitRequests.empty());
+    EXPECT_EQ(sceneChanges(), 0u);
+}
