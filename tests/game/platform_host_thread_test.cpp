@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Harness.h"
+#include "engine/core/Scene.h"
 #include "game/platform_host_receivers.h"
 #include "platform/CallNativeClass.h"
 
@@ -19,6 +20,11 @@ TEST(PlatformHostThread, CallsFromAnotherThreadRunOnTheEngineThread) {
     engine::Harness harness;
     platform_test::ScreenReceivers screens;
     screens.registerAll();
+    // A poller reads the screens' state every frame, as the screens' own do.
+    auto* scene = engine::Scene::create();
+    harness.director().runWithScene(scene);
+    std::size_t polled = 0;
+    scene->schedule([&](float) { polled = screens.log().size(); }, 0, "poll");
 
     constexpr int kRounds = 300;
     std::atomic<bool> done{false};
@@ -48,6 +54,8 @@ TEST(PlatformHostThread, CallsFromAnotherThreadRunOnTheEngineThread) {
     }
     EXPECT_EQ(screens.log(), want);
     EXPECT_EQ(screens.offThread(), 0);
+    harness.advanceFrames(1);
+    EXPECT_EQ(polled, want.size());
 }
 
 }  // namespace
