@@ -64,6 +64,8 @@ using HookedNode = Hooked<Node>;
 
 class CoreDirector : public CoreFixture {
 protected:
+    // Outlives the scenes: the fixture's reset still runs their exit hooks.
+    std::vector<std::string> hooks;
     // A full-window listener that claims every touch and logs "<name>:<phase>@frame".
     void listen(Node* node, const std::string& name) {
         auto* l = EventListenerTouchOneByOne::create();
@@ -87,7 +89,6 @@ protected:
 };
 
 TEST_F(CoreDirector, LifeCycleHooksInOrder) {
-    std::vector<std::string> hooks;
     auto* a = HookedScene::create("A", &hooks);
     a->addChild(HookedNode::create("a1", &hooks));
     EXPECT_EQ(hooks, (std::vector<std::string>{"A.init", "a1.init"}));
