@@ -15,6 +15,7 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback cb, doub
     // Re-scheduling an existing key replaces its settings.
     for (Timer& t : timers_) {
         if (!t.removed && t.target == target && t.key == key) {
+            Callback old = std::move(t.cb);  // freed after the timer is set
             t.cb = std::move(cb);
             t.interval = interval;
             t.repeat = repeat;
@@ -121,6 +122,11 @@ void Scheduler::tickUpdates(float dt) {
 
 void Scheduler::compact() {
     if (dispatching_) return;
+    // A callback may hold the last reference to a node whose destructor
+    // unschedules again: free the callbacks only once the list is settled.
+    std::vector<Timer> dead;
+    for (Timer& t : timers_)
+        if (t.removed) dead.push_back(std::move(t));
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
                   timers_.end());
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.removed; }),
