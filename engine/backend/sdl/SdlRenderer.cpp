@@ -180,16 +180,24 @@ bool SdlRenderer::readPixels(Image& out) {
 
 bool SdlRenderer::saveScreenshot(const std::string& path) {
     Image img;
-    if (!readPixels(img)) return false;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
+    return readPixels(img) && savePng(img, path);
+}
+
+bool savePng(const Image& image, const std::string& path) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
+        ENGINE_LOGW(kTag, "cannot write \"%s\": empty picture", path.c_str());
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
-        ENGINE_LOGW(kTag, "screenshot \"%s\": %s", path.c_str(), SDL_GetError());
+        ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
         return false;
     }
     const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
     SDL_FreeSurface(s);
-    if (!ok) ENGINE_LOGW(kTag, "cannot write screenshot \"%s\": %s", path.c_str(), SDL_GetError());
+    if (!ok) ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
     return ok;
 }
 

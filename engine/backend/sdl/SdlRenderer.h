@@ -79,6 +79,9 @@ private:
     std::uint64_t calls_ = 0, lastCalls_ = 0, uploads_ = 0;
 };
 
+// Writes an RGBA picture as PNG; false (with one log line) on failure.
+bool savePng(const Image& image, const std::string& path);
+
 // A software renderer drawing into memory, with no window and no video
 // subsystem (tests, benchmarks).
 class OffscreenRenderer {

@@ -1,0 +1,102 @@
+// The program `lumbrava` run headless with a script: exit status, messages,
+// screenshots and the store in the user folder.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/backend/sdl/SdlImageDecoder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::path(::testing::TempDir()) / (std::string("lumbrava_e2e_") + info->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+
+    // Runs the program headless with this script; returns its exit status.
+    int run(const std::string& script, const std::string& extra = "") {
+        const fs::path file = dir_ / "script.txt";
+        std::ofstream(file) << script;
+        const std::string cmd = std::string("'") + LUMBRAVA_EXE + "' --headless --seed 7 --user-dir '" +
+                                (dir_ / "user").string() + "' --script '" + file.string() + "' " + extra +
+                                " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+        const int st = std::system(cmd.c_str());
+        std::ifstream in(dir_ / "out.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        output_ = ss.str();
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+
+    fs::path dir_;
+    std::string output_;
+};
+
+TEST_F(ProgramTest, SplashThenTitleAndTheQuitRequestAnsweredStay) {
+    const std::string shot = (dir_ / "title.png").string();
+    const int status = run("# splash, fade, title\n"
+                           "frames 1          # the first scene runs from the first frame\n"
+                           "expect-scene SplashScene\n"
+                           "expect-picture log5.png\n"
+                           "wait 4.5\n"
+                           "expect-scene TitleScene\n"
+                           "back              # asks the host to quit\n"
+                           "host stay\n"
+                           "wait 1\n"
+                           "expect-scene TitleScene\n"
+                           "expect-no-tag 7000\n"
+                           "screenshot " + shot + "\n");
+    ASSERT_EQ(status, 0) << output_;
+    EXPECT_NE(output_.find("endGame(1): waiting for the script's answer"), std::string::npos) << output_;
+    engine::Image img;
+    ASSERT_TRUE(engine::SdlImageDecoder().decode(shot, img));
+    EXPECT_EQ(img.width, 640);
+    EXPECT_EQ(img.height, 1136);
+    EXPECT_TRUE(fs::exists(dir_ / "user" / "store.sqlite")) << "progress goes to the user folder";
+}
+
+TEST_F(ProgramTest, QuitAnsweredQuitOpensTheGamesOwnQuestion) {
+    const int status = run("wait 4.5\nexpect-scene TitleScene\nback\nhost quit\nwait 1\nexpect-tag 7000\n");
+    EXPECT_EQ(status, 0) << output_;
+}
+
+TEST_F(ProgramTest, FailedCheckEndsTheRunWithItsLine) {
+    EXPECT_EQ(run("frames 2\nexpect-tag 424242\nframes 600\n"), 1);
+    EXPECT_NE(output_.find("script.txt:2: expect-tag 424242: no node with this tag in the running scene (frame 2)"),
+              std::string::npos)
+        << output_;
+}
+
+TEST_F(ProgramTest, BadScriptOrOptionIsRefusedBeforeTheGameStarts) {
+    EXPECT_EQ(run("wait 1\nfly away\n"), 2);
+    EXPECT_NE(output_.find("script.txt:2: unknown command \"fly\""), std::string::npos) << output_;
+    EXPECT_EQ(output_.find("lumbrava_native_init"), std::string::npos) << "nothing started";
+    EXPECT_EQ(run("frames 1\n", "--frames ten"), 2);
+    EXPECT_NE(output_.find("--frames needs a whole number"), std::string::npos) << output_;
+}
+
+TEST_F(ProgramTest, FramesOptionStopsTheRunAndTheLastFrameIsSaved) {
+    const std::string shot = (dir_ / "last.png").string();
+    EXPECT_EQ(run("wait 100\n", "--frames 30 --screenshot '" + shot + "'"), 0) << output_;
+    engine::Image img;
+    ASSERT_TRUE(engine::SdlImageDecoder().decode(shot, img));
+    EXPECT_EQ(img.width, 640);
+}
+
+}  // namespace

@@ -1,0 +1,358 @@
+// Small engine scenes drawn through the SDL renderer into an offscreen frame:
+// exact pixels where the geometry fixes them, and reference pictures for the
+// whole frame (LUMBRAVA_UPDATE_REFERENCES=1 rewrites them).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/backend/sdl/SdlImageDecoder.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Harness.h"
+#include "engine/core/Label.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/services/FileUtils.h"
+
+namespace {
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Image;
+using engine::Vec2;
+
+// A 40 x 20 picture in four colours: red top-left, green top-right, blue
+// bottom-left, white bottom-right. Any mirror or turn shows.
+engine::Texture* quadrantTexture() {
+    Image img;
+    img.width = 40;
+    img.height = 20;
+    img.rgba.resize(40 * 20 * 4);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool top = y < 10, left = x < 20;
+            Color4B c = top ? (left ? Color4B{255, 0, 0, 255} : Color4B{0, 255, 0, 255})
+                            : (left ? Color4B{0, 0, 255, 255} : Color4B{255, 255, 255, 255});
+            std::uint8_t* p = &img.rgba[std::size_t(y * 40 + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return engine::Texture::createFromImage("test:quadrants", std::move(img));
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(offscreen_.ok());
+        engine::installSdlImageDecoder();
+        text_ = std::make_shared<engine::SdlTextBackend>();
+        engine::Label::setTextBackend(text_);
+        h_.director().setRenderer(&offscreen_.renderer());
+        scene_ = engine::Scene::create();
+        h_.director().runWithScene(scene_);
+    }
+    void TearDown() override {
+        h_.director().setRenderer(nullptr);
+        engine::Label::setTextBackend(nullptr);
+    }
+
+    engine::Sprite* addSprite(Vec2 pos, Vec2 anchor = Vec2(0, 0)) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(quadrantTexture());
+        s->setAnchorPoint(anchor);
+        s->setPosition(pos);
+        scene_->addChild(s);
+        return s;
+    }
+
+    Image frame() {
+        h_.advanceFrames(1);
+        Image img;
+        EXPECT_TRUE(offscreen_.renderer().readPixels(img));
+        return img;
+    }
+
+    // The pixel holding design point p (origin bottom-left).
+    static Color4B at(const Image& img, Vec2 p) {
+        const int x = int(p.x), y = img.height - 1 - int(p.y);
+        const std::uint8_t* q = &img.rgba[std::size_t(y * img.width + x) * 4];
+        return Color4B{q[0], q[1], q[2], q[3]};
+    }
+
+    engine::Harness h_;
+    engine::OffscreenRenderer offscreen_;
+    std::shared_ptr<engine::SdlTextBackend> text_;
+    engine::Scene* scene_ = nullptr;
+};
+
+void expectNear(Color4B got, Color4B want, int tol, const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tol) << what;
+    EXPECT_NEAR(got.g, want.g, tol) << what;
+    EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+// --- exact pixels ------------------------------------------------------------------
+
+TEST_F(RenderTest, SpritesLandWhereTheDesignSaysWithFlipTintAndOpacity) {
+    addSprite(Vec2(100, 100));
+    addSprite(Vec2(200, 100))->setFlippedX(true);
+    addSprite(Vec2(300, 100))->setColor(Color3B{255, 0, 0});
+    addSprite(Vec2(400, 100))->setOpacity(128);
+    engine::Sprite* big = addSprite(Vec2(500, 900), Vec2(0.5f, 0.5f));
+    big->setScale(2, 3);
+    const Image img = frame();
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 1136);
+
+    struct Probe {
+        Vec2 p;
+        Color4B want;
+        const char* what;
+    } probes[] = {
+        {{105, 115}, {255, 0, 0, 255}, "plain: red top-left (y up)"},
+        {{135, 115}, {0, 255, 0, 255}, "plain: green top-right"},
+        {{105, 105}, {0, 0, 255, 255}, "plain: blue bottom-left"},
+        {{135, 105}, {255, 255, 255, 255}, "plain: white bottom-right"},
+        {{95, 105}, {0, 0, 0, 255}, "left of the plain sprite: clear colour"},
+        {{105, 125}, {0, 0, 0, 255}, "above the plain sprite: clear colour"},
+        {{205, 115}, {0, 255, 0, 255}, "flipped: green now top-left"},
+        {{235, 105}, {0, 0, 255, 255}, "flipped: blue now bottom-right"},
+        {{335, 105}, {255, 0, 0, 255}, "tinted red: white becomes red"},
+        {{305, 105}, {0, 0, 0, 255}, "tinted red: blue becomes black"},
+        {{435, 105}, {128, 128, 128, 255}, "half opacity: white over black"},
+        {{465, 925}, {255, 0, 0, 255}, "scaled 2 x 3 about its centre: red top-left"},
+        {{535, 875}, {255, 255, 255, 255}, "scaled: white bottom-right"},
+        {{455, 900}, {0, 0, 0, 255}, "scaled: left of its 80 points"},
+    };
+    for (const Probe& pr : probes) expectNear(at(img, pr.p), pr.want, 3, pr.what);
+}
+
+TEST_F(RenderTest, HalfFadedColourLayerBlendsOverWhatIsBelow) {
+    scene_->addChild(engine::LayerColor::create(Color4B{255, 255, 255, 255}, 640, 568));
+    scene_->addChild(engine::LayerColor::create(Color4B{0, 0, 0, 128}));
+    const Image img = frame();
+    expectNear(at(img, Vec2(320, 200)), Color4B{127, 127, 127, 255}, 2, "white under half black");
+    expectNear(at(img, Vec2(320, 900)), Color4B{0, 0, 0, 255}, 1, "black under half black");
+}
+
+// --- drawing work ---------------------------------------------------------------------
+
+TEST_F(RenderTest, QuadsOfOneTextureGoOutInOneCallAndUploadOnce) {
+    engine::Texture* shared = quadrantTexture();
+    for (int i = 0; i < 300; ++i) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(shared);
+        s->setPosition(float(20 + i % 15 * 40), float(20 + i / 15 * 50));
+        scene_->addChild(s);
+    }
+    scene_->addChild(engine::LayerColor::create(Color4B{0, 0, 0, 64}));
+    frame();
+    EXPECT_EQ(offscreen_.renderer().geometryCalls(), 2u) << "one batch of sprites, one solid quad";
+    EXPECT_EQ(offscreen_.renderer().uploads(), 1u);
+    frame();
+    frame();
+    EXPECT_EQ(offscreen_.renderer().uploads(), 1u) << "a texture is uploaded once, not per frame";
+
+    // New pixels (a new generation) are uploaded again, once.
+    Image img = shared->image();
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = img.rgba[i + 2] = 0;
+    shared->replaceImage(img);
+    const Image after = frame();
+    EXPECT_EQ(offscreen_.renderer().uploads(), 2u);
+    expectNear(at(after, Vec2(25, 25)), Color4B{0, 0, 0, 255}, 2, "the new, black pixels show");
+}
+
+TEST_F(RenderTest, AlternatingTexturesBreakTheBatch) {
+    engine::Texture* a = quadrantTexture();
+    engine::Texture* b = quadrantTexture();
+    for (int i = 0; i < 6; ++i) {
+        engine::Sprite* s = engine::Sprite::createWithTexture(i % 2 ? b : a);
+        s->setPosition(float(50 * i), 50);
+        scene_->addChild(s);
+    }
+    frame();
+    EXPECT_EQ(offscreen_.renderer().geometryCalls(), 6u);
+}
+
+TEST_F(RenderTest, TextureOutlivingItsRendererIsDrawnAgainByTheNextOne) {
+    engine::RefPtr<engine::Texture> kept(quadrantTexture());
+    engine::Sprite* s = engine::Sprite::createWithTexture(kept.get());
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(10, 10);
+    scene_->addChild(s);
+    {
+        engine::OffscreenRenderer first;
+        h_.director().setRenderer(&first.renderer());
+        h_.advanceFrames(1);
+        EXPECT_EQ(first.renderer().uploads(), 1u);
+        h_.director().setRenderer(&offscreen_.renderer());
+    }  // its SDL textures are gone; the engine texture still holds their data
+    const Image img = frame();
+    EXPECT_EQ(offscreen_.renderer().uploads(), 1u);
+    expectNear(at(img, Vec2(15, 25)), Color4B{255, 0, 0, 255}, 3, "drawn by the second renderer");
+}
+
+// --- text -----------------------------------------------------------------------------
+
+std::size_t inkedPixels(const engine::Texture* t) {
+    std::size_t n = 0;
+    for (std::size_t i = 3; i < t->image().rgba.size(); i += 4) n += t->image().rgba[i] > 128;
+    return n;
+}
+
+TEST_F(RenderTest, TextMeasuresLinesWrapsAndHonoursTheGivenLineHeight) {
+    engine::TextStyle style;
+    style.kind = engine::TextStyle::Kind::System;
+    style.font = "Verdana-Bold";
+    style.size = 24;
+    style.lineHeight = 38;
+    struct Case {
+        const char* text;
+        float maxLineWidth;
+        std::size_t lines;
+    } cases[] = {
+        {"地下一階 123", 0, 1},
+        {"一行目\n二行目\n三行目", 0, 3},
+        {"", 0, 1},
+        {"あいうえおかきくけこさしすせそ", 100, 4},  // no spaces: breaks between characters
+        {"one two three four five six", 120, 3},
+    };
+    for (const Case& c : cases) {
+        style.maxLineWidth = c.maxLineWidth;
+        engine::SdlTextBackend::Layout l;
+        ASSERT_TRUE(text_->layout(style, c.text, l)) << c.text;
+        EXPECT_EQ(l.lines.size(), c.lines) << c.text;
+        EXPECT_FLOAT_EQ(text_->measure(style, c.text).height, 38.0f * float(c.lines)) << c.text;
+        if (c.maxLineWidth > 0) {
+            for (int w : l.widths) EXPECT_LE(w, int(c.maxLineWidth)) << c.text;
+        }
+    }
+}
+
+TEST_F(RenderTest, CjkTextAndDigitsHaveGlyphsInEveryFont) {
+    // Every font path falls back to, or is, a font with Chinese, Japanese and
+    // Latin digits: none of these may come out blank.
+    for (auto kind : {engine::TextStyle::Kind::System, engine::TextStyle::Kind::TTF}) {
+        engine::TextStyle style;
+        style.kind = kind;
+        style.font = kind == engine::TextStyle::Kind::TTF ? "fonts/FontopoNIHONGO.ttf" : "Verdana-Bold";
+        style.size = 26;
+        for (const char* text : {"地下", "階段", "123", "あア"}) {
+            engine::RefPtr<engine::Texture> t(text_->render(style, text));
+            ASSERT_TRUE(t) << text;
+            t->release();
+            EXPECT_GT(inkedPixels(t.get()), 20u) << text << " in " << style.font;
+        }
+    }
+}
+
+TEST_F(RenderTest, LabelPictureIsRenderedOncePerChangeNotPerFrame) {
+    engine::Label* l = engine::Label::createWithSystemFont("1", "Verdana-Bold", 20);
+    l->setPosition(100, 100);
+    scene_->addChild(l);
+    frame();
+    const auto after1 = text_->renderCount();
+    EXPECT_EQ(after1, 1u);
+    frame();
+    frame();
+    EXPECT_EQ(text_->renderCount(), after1);
+    l->setString("2");
+    frame();
+    frame();
+    EXPECT_EQ(text_->renderCount(), after1 + 1);
+}
+
+// --- reference pictures -------------------------------------------------------------
+
+bool updating() {
+    const char* v = std::getenv("LUMBRAVA_UPDATE_REFERENCES");
+    return v && *v && std::string(v) != "0";
+}
+
+// Compares the frame with reference/NAME.png: every channel within `tol`,
+// at most `budget` pixels off.
+void compareWithReference(const Image& got, const std::string& name, int tol = 16, int budget = 64) {
+    const std::string ref = std::string(LUMBRAVA_E2E_REFERENCES) + "/" + name + ".png";
+    if (updating()) {
+        ASSERT_TRUE(engine::savePng(got, ref)) << ref;
+        std::printf("updated reference %s\n", ref.c_str());
+        return;
+    }
+    Image want;
+    engine::SdlImageDecoder dec;
+    ASSERT_TRUE(dec.decode(ref, want)) << "no reference picture " << ref
+                                       << " (make it with LUMBRAVA_UPDATE_REFERENCES=1)";
+    ASSERT_EQ(want.width, got.width);
+    ASSERT_EQ(want.height, got.height);
+    int off = 0, worst = 0;
+    for (std::size_t i = 0; i < got.rgba.size(); i += 4) {
+        int d = 0;
+        for (int k = 0; k < 4; ++k) d = std::max(d, std::abs(int(got.rgba[i + k]) - int(want.rgba[i + k])));
+        worst = std::max(worst, d);
+        off += d > tol;
+    }
+    if (off > budget) {
+        const std::string actual = ::testing::TempDir() + "e2e_" + name + "_actual.png";
+        engine::savePng(got, actual);
+        ADD_FAILURE() << name << ": " << off << " pixels differ by more than " << tol << " (worst " << worst
+                      << "); this frame: " << actual;
+    }
+}
+
+TEST_F(RenderTest, ReferenceSprites) {
+    addSprite(Vec2(100, 100));
+    addSprite(Vec2(200, 100))->setFlippedX(true);
+    engine::Sprite* turned = addSprite(Vec2(320, 600), Vec2(0.5f, 0.5f));
+    turned->setScale(4, 2);
+    turned->setRotation(30);
+    engine::Sprite* faint = addSprite(Vec2(400, 300));
+    faint->setColor(Color3B{255, 200, 0});
+    faint->setOpacity(160);
+    compareWithReference(frame(), "sprites");
+}
+
+TEST_F(RenderTest, ReferenceHalfFadedLayer) {
+    scene_->addChild(engine::LayerColor::create(Color4B{40, 90, 200, 255}));
+    for (int i = 0; i < 5; ++i) addSprite(Vec2(60 + 100 * float(i), 500 + 30 * float(i)));
+    scene_->addChild(engine::LayerColor::create(Color4B{0, 0, 0, 128}, 640, 700));
+    compareWithReference(frame(), "faded_layer");
+}
+
+TEST_F(RenderTest, ReferenceCjkLabels) {
+    engine::Label* sys = engine::Label::createWithSystemFont("地下一階 123", "Verdana-Bold", 40);
+    sys->setPosition(320, 900);
+    scene_->addChild(sys);
+    engine::Label* ttf = engine::Label::createWithTTF("地下一階 123\n二行目", "fonts/FontopoNIHONGO.ttf", 26);
+    ASSERT_NE(ttf, nullptr);
+    ttf->setAnchorPoint(Vec2(0, 1));
+    ttf->setLineHeight(38);
+    ttf->enableShadow(Color4B{0, 0, 0, 255}, Vec2(2, -2));
+    ttf->setPosition(40, 700);
+    engine::LayerColor* under = engine::LayerColor::create(Color4B{90, 90, 140, 255}, 640, 300);
+    under->setPosition(0, 550);  // behind the shadowed label
+    scene_->addChild(under, -1);
+    scene_->addChild(ttf);
+    engine::Label* tinted = engine::Label::createWithSystemFont("地下一階 123", "Verdana-Bold", 30,
+                                                                engine::Size(400, 0), engine::TextHAlignment::Right);
+    tinted->setColor(Color3B{255, 220, 0});
+    tinted->setPosition(320, 400);
+    scene_->addChild(tinted);
+    compareWithReference(frame(), "cjk_labels");
+}
+
+TEST_F(RenderTest, ReferenceBitmapFontLabel) {
+    if (!engine::FileUtils::instance().isFileExist("font001.fnt")) GTEST_SKIP() << "no font001.fnt in the assets";
+    engine::Label* l = engine::Label::createWithBMFont("font001.fnt", "Lumbrava 123\nROOM 45");
+    ASSERT_NE(l, nullptr);
+    l->setPosition(320, 568);
+    scene_->addChild(l);
+    engine::Label* red = engine::Label::createWithBMFont("font001.fnt", "0123456789");
+    ASSERT_NE(red, nullptr);
+    red->setColor(Color3B{255, 60, 60});
+    red->setPosition(320, 300);
+    scene_->addChild(red);
+    compareWithReference(frame(), "bmfont_label");
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// Script replay: reading scripts, frame-exact input, checks, and the
+// desktop's answers to the host methods.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/Script.h"
+#include "engine/core/Event.h"
+#include "engine/core/Harness.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Transition.h"
+
+namespace {
+
+using desktop::Script;
+using desktop::ScriptOp;
+using desktop::ScriptRunner;
+using K = ScriptOp::Kind;
+
+TEST(ScriptParse, CommandsExpandToFrameExactSteps) {
+    struct Case {
+        const char* line;
+        std::vector<K> kinds;
+        std::uint64_t frames;  // frames the command takes
+    } cases[] = {
+        {"wait 0.5", {K::Frames}, 30},
+        {"wait 0.0083", {K::Frames}, 0},  // rounds to whole frames
+        {"wait 0.0084", {K::Frames}, 1},
+        {"frames 7", {K::Frames}, 7},
+        {"tap 320 568", {K::TouchDown, K::Frames, K::TouchUp, K::Frames}, 2},
+        {"drag 0 0 30 60 3",
+         {K::TouchDown, K::Frames, K::TouchMove, K::Frames, K::TouchMove, K::Frames, K::TouchMove, K::Frames,
+          K::TouchUp, K::Frames},
+         5},
+        {"back", {K::Back, K::Frames}, 1},
+        {"host quit", {K::HostAnswer}, 0},
+        {"  host stay   # trailing comment", {K::HostAnswer}, 0},
+        {"screenshot out dir/a b.png", {K::Screenshot}, 0},
+        {"expect-tag 500", {K::ExpectTag}, 0},
+        {"expect-no-tag -1", {K::ExpectNoTag}, 0},
+        {"expect-scene TitleScene", {K::ExpectScene}, 0},
+        {"expect-picture t_log.png", {K::ExpectPicture}, 0},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        ASSERT_TRUE(Script::parse(c.line, "t.txt", s, error)) << c.line << ": " << error;
+        std::vector<K> kinds;
+        std::uint64_t frames = 0;
+        for (const ScriptOp& op : s.ops) {
+            kinds.push_back(op.kind);
+            if (op.kind == K::Frames) frames += op.frames;
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.line;
+        EXPECT_EQ(frames, c.frames) << c.line;
+    }
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::parse("drag 0 0 30 60 3\nscreenshot out dir/a b.png", "t.txt", s, error));
+    EXPECT_EQ(s.ops[4].point, engine::Vec2(20, 40)) << "the second of three moves is two thirds of the way";
+    EXPECT_EQ(s.ops[8].point, engine::Vec2(30, 60));
+    EXPECT_EQ(s.ops.back().text, "out dir/a b.png");
+}
+
+TEST(ScriptParse, BadLinesNameTheirLine) {
+    const char* bad[] = {
+        "jump 1",          "wait",          "wait -1",       "wait soon",    "frames 1.5", "frames -2",
+        "tap 1",           "tap 1 2 3",     "tap x 2",       "drag 1 2 3 4", "drag 1 2 3 4 -1",
+        "back now",        "host",          "host maybe",    "screenshot",   "expect-tag", "expect-tag five",
+        "expect-tag 99999999999", "expect-scene", "expect-picture", "wait nan",
+    };
+    for (const char* line : bad) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(Script::parse(std::string("# header\n\nwait 1\n") + line, "bad.txt", s, error)) << line;
+        EXPECT_EQ(error.rfind("bad.txt:4: ", 0), 0u) << line << " -> " << error;
+    }
+    Script s;
+    std::string error;
+    EXPECT_FALSE(Script::load("/nonexistent/script.txt", s, error));
+    EXPECT_NE(error.find("/nonexistent/script.txt"), std::string::npos);
+}
+
+class RecordingScriptHost : public desktop::ScriptHost {
+public:
+    bool screenshot(const std::string& file) override {
+        shots.push_back(file);
+        return true;
+    }
+    bool answerQuit(bool quit) override {
+        answers.push_back(quit);
+        return pending;
+    }
+    std::vector<std::string> shots;
+    std::vector<bool> answers;
+    bool pending = true;
+};
+
+// A scene with a touch and key listener that logs what arrives at which frame.
+class ScriptRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = engine::Scene::create();
+        auto* touch = engine::EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](engine::Touch* t, engine::Event*) { note("began", t); return true; };
+        touch->onTouchMoved = [this](engine::Touch* t, engine::Event*) { note("moved", t); };
+        touch->onTouchEnded = [this](engine::Touch* t, engine::Event*) { note("ended", t); };
+        h_.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene_);
+        auto* keys = engine::EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](engine::KeyCode k, engine::Event*) {
+            log_.push_back(std::to_string(h_.frame()) + " key " + std::to_string(int(k)));
+        };
+        h_.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene_);
+        h_.director().runWithScene(scene_);
+        h_.advanceFrames(1);
+    }
+    void note(const char* what, engine::Touch* t) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%llu %s %.0f,%.0f", (unsigned long long)h_.frame(), what,
+                      double(t->getLocation().x), double(t->getLocation().y));
+        log_.emplace_back(buf);
+    }
+    // Runs a script to its end the way the program does; returns the last step.
+    ScriptRunner::Step run(const std::string& text, std::string* failure = nullptr) {
+        Script s;
+        std::string error;
+        EXPECT_TRUE(Script::parse(text, "s.txt", s, error)) << error;
+        ScriptRunner runner(std::move(s), host_);
+        ScriptRunner::Step step;
+        while ((step = runner.beforeFrame()) == ScriptRunner::Step::Frame) h_.advanceFrames(1);
+        if (failure) *failure = runner.failure();
+        return step;
+    }
+
+    engine::Harness h_;
+    engine::Scene* scene_ = nullptr;
+    RecordingScriptHost host_;
+    std::vector<std::string> log_;
+};
+
+TEST_F(ScriptRunTest, InputArrivesAtExactFrames) {
+    // The scene ran one frame (frame count 1); events are delivered in the
+    // input phase of the frame that follows their command.
+    ASSERT_EQ(run("wait 0.5\ntap 100 200\nframes 2\ndrag 0 0 30 60 3\nback\nscreenshot a.png\nhost stay\n"),
+              ScriptRunner::Step::Done);
+    const std::vector<std::string> want = {
+        "31 began 100,200", "32 ended 100,200",                    // wait 0.5 = 30 frames
+        "35 began 0,0",     "36 moved 10,20", "37 moved 20,40", "38 moved 30,60", "39 ended 30,60",
+        "40 key 6",
+    };
+    EXPECT_EQ(log_, want);
+    EXPECT_EQ(h_.frame(), 41u);
+    EXPECT_EQ(host_.shots, std::vector<std::string>{"a.png"});
+    EXPECT_EQ(host_.answers, std::vector<bool>{false});
+}
+
+TEST_F(ScriptRunTest, ChecksPassOrFailWithTheLineAndFrame) {
+    engine::Sprite* s = engine::Sprite::createWithTexture(
+        engine::Texture::createFromImage("pic.png", engine::Image{1, 1, {255, 255, 255, 255}}));
+    s->setTag(500);
+    scene_->addChild(s);
+    auto* hidden = engine::Sprite::createWithTexture(
+        engine::Texture::createFromImage("hidden.png", engine::Image{1, 1, {255, 255, 255, 255}}));
+    hidden->setVisible(false);
+    scene_->addChild(hidden);
+
+    EXPECT_EQ(run("expect-tag 500\nexpect-no-tag 501\nexpect-scene Scene\nexpect-picture pic.png\n"),
+              ScriptRunner::Step::Done);
+    struct Case {
+        const char* script;
+        const char* message;
+    } failing[] = {
+        {"frames 3\nexpect-tag 501", "s.txt:2: expect-tag 501: no node with this tag in the running scene (frame 4)"},
+        {"expect-no-tag 500", "s.txt:1: expect-no-tag 500: a node with this tag is in the running scene"},
+        {"expect-scene TitleScene", "s.txt:1: expect-scene TitleScene: the running scene holds no such layer"},
+        {"expect-picture other.png", "no sprite in the running scene shows this picture"},
+        {"expect-picture hidden.png", "no sprite in the running scene shows this picture"},
+    };
+    for (const Case& c : failing) {
+        std::string failure;
+        EXPECT_EQ(run(c.script, &failure), ScriptRunner::Step::Failed) << c.script;
+        EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
+    }
+    host_.pending = false;
+    std::string failure;
+    EXPECT_EQ(run("host quit\nframes 5", &failure), ScriptRunner::Step::Failed);
+    EXPECT_NE(failure.find("no quit request is pending"), std::string::npos) << failure;
+}
+
+TEST_F(ScriptRunTest, ChecksLookAtTheIncomingSceneDuringAFade) {
+    engine::Scene* next = engine::Scene::create();
+    next->addChild(engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}), 0, 77);
+    h_.director().replaceScene(engine::TransitionFade::create(1.0f, next));
+    EXPECT_EQ(run("frames 10\nexpect-tag 77\nexpect-scene LayerColor\nwait 1\nexpect-tag 77"),
+              ScriptRunner::Step::Done);
+}
+
+// --- host answers ---------------------------------------------------------------------
+
+struct HostFixture {
+    explicit HostFixture(desktop::DesktopHost::QuitMode mode)
+        : host({[this](int n) { log.push_back("reward " + std::to_string(n)); },
+                [this] { log.push_back("intoStage"); },
+                [this](int s) { log.push_back("endGame " + std::to_string(s)); },
+                [this](int s) { log.push_back("endGameCannel " + std::to_string(s)); }},
+               mode) {
+        host.registerMethods(bridge);
+    }
+    void call(const char* name, const char* sig, int arg = 0) {
+        engine::HostMethod m;
+        ASSERT_TRUE(bridge.getStaticMethodInfo(m, "any/Activity", name, sig)) << name;
+        if (std::string(sig) == "(I)V") bridge.callStaticVoidMethod(m, arg);
+        else if (std::string(sig) == "()I") log.push_back(std::string(name) + " -> " +
+                                                          std::to_string(bridge.callStaticIntMethod(m)));
+        else bridge.callStaticVoidMethod(m);
+        bridge.releaseClassRef(m);
+    }
+    std::vector<std::string> log;
+    engine::InProcessHostBridge bridge;
+    desktop::DesktopHost host;
+};
+
+TEST(DesktopHost, AdsAreLoggedRewardsGrantedAndTheEndAdClosesAtOnce) {
+    HostFixture f(desktop::DesktopHost::QuitMode::Stay);
+    for (const char* n : {"hideAd", "showAd", "showAdRect", "hideAdRect", "displayEndFullVideoAd",
+                          "displayInterstitial"})
+        f.call(n, "()V");
+    f.call("getInstAdCont", "()I");
+    f.call("displayRewardAd", "(I)V", 3);
+    f.call("displayEndNativeAd", "()V");
+    EXPECT_EQ(f.log, (std::vector<std::string>{"getInstAdCont -> 0", "reward 3", "intoStage"}));
+    EXPECT_EQ(f.bridge.outstandingClassRefs(), 0);
+    for (const auto& c : f.bridge.calls()) EXPECT_TRUE(c.ok) << c.kind << " " << c.name;
+}
+
+TEST(DesktopHost, QuitRequestHeadlessStaysOrWaitsForTheScript) {
+    HostFixture stay(desktop::DesktopHost::QuitMode::Stay);
+    stay.call("endGame", "(I)V", 1);
+    EXPECT_EQ(stay.log, std::vector<std::string>{"endGameCannel 1"});
+    EXPECT_FALSE(stay.host.pendingQuit());
+
+    HostFixture scripted(desktop::DesktopHost::QuitMode::Script);
+    EXPECT_FALSE(scripted.host.answerQuit(true)) << "nothing pending yet";
+    scripted.call("endGame", "(I)V", 3);
+    EXPECT_TRUE(scripted.log.empty());
+    EXPECT_EQ(scripted.host.pendingQuit(), 3);
+    EXPECT_TRUE(scripted.host.answerQuit(true));
+    EXPECT_FALSE(scripted.host.answerQuit(false)) << "answered once only";
+    scripted.call("endGame", "(I)V", 2);
+    EXPECT_TRUE(scripted.host.answerQuit(false));
+    EXPECT_EQ(scripted.log, (std::vector<std::string>{"endGame 3", "endGameCannel 2"}));
+}
+
+}  // namespace
