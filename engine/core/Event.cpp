@@ -116,10 +116,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
     for (auto& t : touches_)
         if (t->getID() == id) touch = t;
     if (phase == TouchPhase::Began) {
-        if (touch) {  // a lost release: start afresh
-            touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
-                                          [id](const RefPtr<Touch>& t) { return t->getID() == id; }),
-                           touches_.end());
+        if (touch) {
+            // A lost release: the old claimers hear a cancel, then start afresh.
+            dispatchTouch(TouchPhase::Cancelled, id, touch->getLocation());
         }
         touch = new Touch(id, location);
         touch->release();  // RefPtr holds it
