@@ -366,3 +366,27 @@ TEST_F(CoreMenu, MenuWithAnAnchorAndScaledItems) {
     h.tap(Vec2(60 + 90, 0 + 40));  // inside the doubled right item (-40..160, -50..50)
     EXPECT_EQ(log, (Log{"right"}));
 }
+
+TEST_F(CoreInput, BeganAgainAfterALostReleaseCancelsTheOldClaim) {
+    auto* top = listen(add(scene_, 1), "top", {true, true});
+    listen(add(scene_, 0), "under");
+    bool first = true;
+    top->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("top:began");
+        bool claim = first;
+        first = false;
+        return claim;
+    };
+    h.touchDown(Vec2(1, 1));
+    h.touchDown(Vec2(2, 2));  // the release of the first press never came
+    h.touchUp(Vec2(2, 2));
+    EXPECT_EQ(log, (Log{"top:began", "top:cancelled", "top:began", "under:began", "under:ended"}));
+}
+
+TEST_F(CoreMenu, LostReleaseDoesNotLeaveTheMenuStuck) {
+    h.touchDown(Vec2(260, 568));
+    h.touchDown(Vec2(380, 568));  // same finger id, the release was lost
+    h.touchUp(Vec2(380, 568));
+    EXPECT_EQ(log, (Log{"right"}));
+    EXPECT_FALSE(left_->isSelected());
+}
