@@ -262,3 +262,14 @@ TEST_F(CoreNodes, OpacityZeroDrawsNothingButKeepsItsChildren) {
     ASSERT_EQ(renderer.draws.size(), 1u);
     EXPECT_EQ(renderer.draws[0].picture, "base.png");
 }
+
+TEST_F(CoreNodes, ColourLayersFillTheWindow) {
+    LayerColor* l = LayerColor::create(Color4B{10, 20, 30, 40});
+    scene_->addChild(l);
+    EXPECT_EQ(l->getContentSize(), Size(640, 1136));
+    EXPECT_EQ(l->getColor(), (Color3B{10, 20, 30}));
+    EXPECT_EQ(l->getOpacity(), 40);
+    expectVec(l->convertToWorldSpace(Vec2(0, 0)), Vec2(0, 0), "origin");
+    LayerColor* part = LayerColor::create(Color4B{0, 0, 0, 255}, 100, 50);
+    EXPECT_EQ(part->getContentSize(), Size(100, 50));
+}

@@ -3,6 +3,8 @@
 #include "core_test_util.h"
 #include "engine/core/Scheduler.h"
 
+#include <thread>
+
 using namespace engine;
 using core_test::CoreFixture;
 
@@ -210,4 +212,16 @@ TEST_F(CoreScheduler, CallbackMayRemoveItsOwnNode) {
     log.clear();
     runTo(90);
     EXPECT_TRUE(log.empty());
+}
+
+TEST_F(CoreScheduler, PostedWorkRunsOnTheNextFrameBeforeTimers) {
+    Node* n = addNode();
+    n->scheduleOnce(timerLogger("timer"), 1.0f / 60.0f, "t");
+    std::thread host([this] { h.director().post(logger("posted")); });
+    host.join();
+    EXPECT_TRUE(log.empty());
+    runTo(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"posted@1", "timer@1"}));
+    runTo(3);
+    EXPECT_EQ(log.size(), 2u);
 }
