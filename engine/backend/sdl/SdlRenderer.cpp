@@ -114,7 +114,10 @@ void SdlRenderer::push(SDL_Texture* tex, const Quad& q, Color4B c, float u0, flo
         Vec2 p = toPixels(q.corners[i]);
         vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, col, SDL_FPoint{us[i], vs[i]}});
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+    // Split along the top-left / bottom-right diagonal, the second triangle
+    // holding both ends: SDL's software renderer then draws an upright quad
+    // as one rectangle copy instead of two triangles.
+    for (int i : {0, 1, 3, 1, 2, 3}) indices_.push_back(base + i);
 }
 
 void SdlRenderer::flush() {
