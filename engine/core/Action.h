@@ -74,13 +74,17 @@ protected:
 
 // --- composition -----------------------------------------------------------
 
+// Members of a sequence or a spawn, in order.
+template <class... A>
+std::vector<FiniteTimeAction*> actionList(A*... actions) {
+    return std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...};
+}
+
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::vector<FiniteTimeAction*> actions);
     template <class... A>
-    static Sequence* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
-    }
+    static Sequence* create(A*... actions) { return create(actionList(actions...)); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override { forwardUpdate(t); }
@@ -98,9 +102,7 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::vector<FiniteTimeAction*> actions);
     template <class... A>
-    static Spawn* create(A*... actions) {
-        return create(std::vector<FiniteTimeAction*>{static_cast<FiniteTimeAction*>(actions)...});
-    }
+    static Spawn* create(A*... actions) { return create(actionList(actions...)); }
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override { forwardUpdate(t); }

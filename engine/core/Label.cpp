@@ -159,18 +159,24 @@ Label* makeLabel(Label* l) {
 }
 }  // namespace
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size,
-                                   const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+Label* Label::createWithStyle(const std::string& text, const TextStyle& style) {
     auto* l = new Label();
     l->init();
-    l->style_.kind = TextStyle::Kind::System;
-    l->style_.font = font;
-    l->style_.size = size;
-    l->style_.dimensions = dimensions;
-    l->style_.hAlign = h;
-    l->style_.vAlign = v;
+    l->style_ = style;
     l->setString(text);
     return makeLabel(l);
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size,
+                                   const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    TextStyle style;
+    style.kind = TextStyle::Kind::System;
+    style.font = font;
+    style.size = size;
+    style.dimensions = dimensions;
+    style.hAlign = h;
+    style.vAlign = v;
+    return createWithStyle(text, style);
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size,
@@ -179,16 +185,14 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         ENGINE_LOGW("label", "font file not found: %s", fontFile.c_str());
         return nullptr;
     }
-    auto* l = new Label();
-    l->init();
-    l->style_.kind = TextStyle::Kind::TTF;
-    l->style_.font = fontFile;
-    l->style_.size = size;
-    l->style_.dimensions = dimensions;
-    l->style_.hAlign = h;
-    l->style_.vAlign = v;
-    l->setString(text);
-    return makeLabel(l);
+    TextStyle style;
+    style.kind = TextStyle::Kind::TTF;
+    style.font = fontFile;
+    style.size = size;
+    style.dimensions = dimensions;
+    style.hAlign = h;
+    style.vAlign = v;
+    return createWithStyle(text, style);
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h,

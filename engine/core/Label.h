@@ -118,6 +118,7 @@ public:
 
 protected:
     Label();
+    static Label* createWithStyle(const std::string& text, const TextStyle& style);
     // Sets every letter's colour from the displayed colour and opacity;
     // subclasses may colour letters of their own.
     virtual void updateColor();
