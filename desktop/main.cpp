@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <SDL.h>
+
 #include "desktop/DesktopHost.h"
 #include "desktop/Script.h"
 #include "engine/audio/AudioEngine.h"
@@ -103,12 +105,23 @@ private:
 
 }  // namespace
 
+namespace {
+int runProgram(const Options& o);
+}
+
 int main(int argc, char** argv) {
     Options o;
     if (!parseArgs(argc, argv, o)) {
         usage();
         return 2;
     }
+    const int status = runProgram(o);
+    SDL_Quit();
+    return status;
+}
+
+namespace {
+int runProgram(const Options& o) {
     if (o.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -195,3 +208,4 @@ int main(int argc, char** argv) {
     engine::Label::setTextBackend(nullptr);
     return status;
 }
+}  // namespace

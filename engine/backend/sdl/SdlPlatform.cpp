@@ -23,7 +23,11 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::init(const Options& options) {
     headless_ = options.headless;
-    if (headless_) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (headless_) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // The software renderer draws into plain memory, not through GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         ENGINE_LOGE(kTag, "cannot start SDL video: %s", SDL_GetError());
         return false;
