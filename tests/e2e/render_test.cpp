@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 
 namespace {
 
@@ -247,6 +249,25 @@ TEST_F(RenderTest, CjkTextAndDigitsHaveGlyphsInEveryFont) {
             t->release();
             EXPECT_GT(inkedPixels(t.get()), 20u) << text << " in " << style.font;
         }
+    }
+}
+
+TEST_F(RenderTest, UnreadableOrMissingFontFallsBackToTheSystemFontWithOneLogLine) {
+    const std::string broken = ::testing::TempDir() + "e2e_not_a_font.ttf";
+    { std::ofstream(broken) << "this is not a font"; }
+    for (const std::string& font : {broken, std::string("fonts/none_such.ttf")}) {
+        engine::LogCapture log;
+        engine::TextStyle style;
+        style.kind = engine::TextStyle::Kind::TTF;
+        style.font = font;
+        style.size = 24;
+        for (int i = 0; i < 3; ++i) {
+            engine::RefPtr<engine::Texture> t(text_->render(style, "地下 12"));
+            ASSERT_TRUE(t) << font;
+            t->release();
+            EXPECT_GT(inkedPixels(t.get()), 20u) << font;
+        }
+        EXPECT_EQ(log.lines().size(), 1u) << font;
     }
 }
 

@@ -124,9 +124,10 @@ TTF_Font* SdlTextBackend::fontFor(const TextStyle& style) {
     const int size = std::max(1, int(std::lround(style.size)));
     if (style.kind == TextStyle::Kind::TTF) {
         std::string full = FileUtils::instance().locate(style.font);
-        if (full.empty())
-            ENGINE_LOGW(kTag, "font file not found: %s; using the system font", style.font.c_str());
-        else if (TTF_Font* f = open(full, size))
+        if (full.empty()) {
+            if (missing_.insert(style.font).second)
+                ENGINE_LOGW(kTag, "font file not found: %s; using the system font", style.font.c_str());
+        } else if (TTF_Font* f = open(full, size))
             return f;
     }
     return open(systemFontPath_, size);

@@ -10,6 +10,7 @@
 // shadow offset on the side the shadow falls.
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,7 @@ private:
 
     std::string systemFontPath_;
     std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;  // null: could not be opened
+    std::set<std::string> missing_;  // TTF files already reported missing
     bool ttfReady_ = false;
     std::uint64_t renders_ = 0;
 };
