@@ -100,3 +100,58 @@ TEST_F(ProgramTest, FramesOptionStopsTheRunAndTheLastFrameIsSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string withOut(std::string script, const std::string& out) {
+    for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;) script.replace(at, 5, out);
+    return script;
+}
+
+// A picture with real content: not one flat colour.
+::testing::AssertionResult hasContent(const fs::path& png) {
+    engine::Image img;
+    if (!engine::SdlImageDecoder().decode(png.string(), img)) return ::testing::AssertionFailure() << "no " << png;
+    if (img.width != 640 || img.height != 1136) return ::testing::AssertionFailure() << png << " has the wrong size";
+    std::size_t differing = 0;
+    for (std::size_t i = 4; i + 3 < img.rgba.size(); i += 4)
+        if (img.rgba[i] != img.rgba[0] || img.rgba[i + 1] != img.rgba[1] || img.rgba[i + 2] != img.rgba[2]) ++differing;
+    if (differing < 1000) return ::testing::AssertionFailure() << png << " is (almost) one flat colour";
+    return ::testing::AssertionSuccess();
+}
+
+class FrontScreensScript : public ProgramTest {};
+
+TEST_F(FrontScreensScript, LaunchTitleQuitExchangeAndOpeningSkipToTheStageSelect) {
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/front_screens.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script), 0) << output_;
+    for (const char* shot : {"title.png", "quit_dialog.png", "opening_intro.png"})
+        EXPECT_TRUE(hasContent(dir_ / shot)) << shot;
+    // The stage select is still a plain stand-in scene: only its size is checked.
+    engine::Image img;
+    ASSERT_TRUE(engine::SdlImageDecoder().decode((dir_ / "stage_select.png").string(), img));
+    EXPECT_EQ(img.width, 640);
+}
+
+TEST_F(FrontScreensScript, OpeningReadToItsLastPageLeadsToTheStageSelect) {
+    std::string script =
+        "frames 1\nwait 3.6\nexpect-scene TitleScene\n"
+        "tap 220 678\nwait 1.6\nexpect-scene OpeningScene\n"
+        "wait 22.5\nexpect-tag 500\nscreenshot @OUT@/dialogue.png\n";
+    // Each tap completes the page being typed or turns it; page reactions hold
+    // taps for up to 4.5 s, so tap every half second for long enough.
+    for (int i = 0; i < 240; ++i) script += "tap 320 400\nwait 0.5\n";
+    script += "expect-scene StageSelect\n";
+    ASSERT_EQ(run(withOut(script, dir_.string())), 0) << output_;
+    EXPECT_TRUE(hasContent(dir_ / "dialogue.png"));
+}
+
+}  // namespace
