@@ -8,7 +8,7 @@ using namespace engine;
 using core_test::CoreFixture;
 
 namespace {
-struct Spec {
+struct Setup {
     bool claim = true;
     bool swallow = false;
 };
@@ -17,12 +17,12 @@ struct Spec {
 class CoreInput : public CoreFixture {
 protected:
     // A listener on `node` that logs "<name>:<phase>".
-    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, Spec spec = Spec()) {
+    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, Setup setup = Setup()) {
         auto* l = EventListenerTouchOneByOne::create();
-        l->setSwallowTouches(spec.swallow);
-        l->onTouchBegan = [this, name, spec](Touch*, Event*) {
+        l->setSwallowTouches(setup.swallow);
+        l->onTouchBegan = [this, name, setup](Touch*, Event*) {
             log.push_back(name + ":began");
-            return spec.claim;
+            return setup.claim;
         };
         l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
         l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
@@ -97,7 +97,7 @@ TEST_F(CoreInput, TouchesGoTopOfTheDrawingFirst) {
 TEST_F(CoreInput, ClaimsAndSwallowing) {
     struct Case {
         const char* name;
-        Spec top, bottom;
+        Setup top, bottom;
         Log expected;
     };
     const Case cases[] = {
