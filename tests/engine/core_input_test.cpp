@@ -8,7 +8,7 @@ using namespace engine;
 using core_test::CoreFixture;
 
 namespace {
-struct Setup {
+struct ListenerOptions {
     bool claim = true;
     bool swallow = false;
 };
@@ -17,12 +17,12 @@ struct Setup {
 class CoreInput : public CoreFixture {
 protected:
     // A listener on `node` that logs "<name>:<phase>".
-    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, Setup setup = Setup()) {
+    EventListenerTouchOneByOne* listen(Node* node, const std::string& name, ListenerOptions options = ListenerOptions()) {
         auto* l = EventListenerTouchOneByOne::create();
-        l->setSwallowTouches(setup.swallow);
-        l->onTouchBegan = [this, name, setup](Touch*, Event*) {
+        l->setSwallowTouches(options.swallow);
+        l->onTouchBegan = [this, name, options](Touch*, Event*) {
             log.push_back(name + ":began");
-            return setup.claim;
+            return options.claim;
         };
         l->onTouchMoved = [this, name](Touch*, Event*) { log.push_back(name + ":moved"); };
         l->onTouchEnded = [this, name](Touch*, Event*) { log.push_back(name + ":ended"); };
@@ -97,7 +97,7 @@ TEST_F(CoreInput, TouchesGoTopOfTheDrawingFirst) {
 TEST_F(CoreInput, ClaimsAndSwallowing) {
     struct Case {
         const char* name;
-        Setup top, bottom;
+        ListenerOptions top, bottom;
         Log expected;
     };
     const Case cases[] = {
