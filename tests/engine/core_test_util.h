@@ -3,6 +3,7 @@
 // root, a harness with one running scene, and frame counting relative to a
 // start mark.
 
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -87,28 +88,7 @@ inline std::string makePng(int w, int h, std::array<std::uint8_t, 4> rgba = {200
     return std::string(png.begin(), png.end());
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumbrava-core-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    void write(const std::string& name, const std::string& bytes) const {
-        std::ofstream out(std::filesystem::path(path_) / name, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-    }
-
-private:
-    std::string path_;
-};
+using test_support::TempDir;
 
 // --- fixture ----------------------------------------------------------------
 

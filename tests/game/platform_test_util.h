@@ -2,6 +2,7 @@
 // Helpers for the platform tests: a temporary folder, a bitmap font written
 // into it, and a picture decoder that needs no real image files.
 
+#include "support/TempDir.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -16,33 +17,7 @@
 
 namespace platform_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumbrava-platform-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::filesystem::path p = std::filesystem::path(path_) / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return p.string();
-    }
-
-private:
-    std::string path_;
-};
+using test_support::TempDir;
 
 // Every picture decodes to a small white square.
 class SquareDecoder : public engine::ImageDecoder {

@@ -3,6 +3,7 @@
 // recording audio backend, an in-process host that records quit requests,
 // the headless harness, and a renderer that sees full-window overlays.
 
+#include "support/TempDir.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -29,32 +30,7 @@
 
 namespace front_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumbrava-scenes-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::filesystem::path p = std::filesystem::path(path_) / name;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        return p.string();
-    }
-
-private:
-    std::string path_;
-};
+using test_support::TempDir;
 
 // Remembers the last full-window solid quad drawn in a frame (the fade).
 class OverlayRenderer : public engine::Renderer {
