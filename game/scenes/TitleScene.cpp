@@ -324,36 +324,25 @@ void TitleScene::update(float dt) {
     animeTimer1 += dt;
     animeTimer2 += dt;
     animeTimer3 += dt;
-    if (animePhase1 == 0 && animeTimer1 > 5.0f) {
-        animeTimer1 = 0;
-        animePhase1 = 1;
-        anime_start();
-    } else if (animePhase1 == 1 && animeTimer1 > 6.0f) {
-        animeTimer1 = 0;
-        animePhase1 = 0;
-        anime_start_2();
-    }
-    if (animePhase2 == 0 && animeTimer2 > 4.0f) {
-        animeTimer2 = 0;
-        animePhase2 = 1;
-        anime_start_3();
-    } else if (animePhase2 == 1 && animeTimer2 > 7.0f) {
-        animeTimer2 = 0;
-        animePhase2 = 0;
-        anime_start_4();
-    }
-    if (animePhase3 == 0 && animeTimer3 > 2.0f) {
-        animeTimer3 = 0;
-        animePhase3 = 1;
-        anime_start_5();
-    } else if (animePhase3 == 1 && animeTimer3 > 6.0f) {
-        animeTimer3 = 0;
-        animePhase3 = 0;
-        anime_start_5();
-    }
+    alternate(animeTimer1, animePhase1, 5.0f, 6.0f, &TitleScene::anime_start, &TitleScene::anime_start_2);
+    alternate(animeTimer2, animePhase2, 4.0f, 7.0f, &TitleScene::anime_start_3, &TitleScene::anime_start_4);
+    alternate(animeTimer3, animePhase3, 2.0f, 6.0f, &TitleScene::anime_start_5, &TitleScene::anime_start_5);
     scrollLayer(parallaxFront, 0.3f);
     scrollLayer(parallaxMiddle, 0.1f);
     scrollLayer(parallaxBack, 0.05f);
+}
+
+void TitleScene::alternate(float& timer, int& phase, float firstAfter, float secondAfter, void (TitleScene::*first)(),
+                           void (TitleScene::*second)()) {
+    if (phase == 0 && timer > firstAfter) {
+        timer = 0;
+        phase = 1;
+        (this->*first)();
+    } else if (phase == 1 && timer > secondAfter) {
+        timer = 0;
+        phase = 0;
+        (this->*second)();
+    }
 }
 
 void TitleScene::scrollLayer(std::array<Sprite*, 3>& layer, float step) {

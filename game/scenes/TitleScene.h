@@ -79,5 +79,9 @@ private:
     void buildEndingPopup(bool trueEnding);
     void chooseStartMode();
     void scrollLayer(std::array<engine::Sprite*, 3>& layer, float step);
+    // One animation timer: `first` after firstAfter seconds, then `second`
+    // after secondAfter, and round again.
+    void alternate(float& timer, int& phase, float firstAfter, float secondAfter, void (TitleScene::*first)(),
+                   void (TitleScene::*second)());
     void playFigure(engine::Sprite* figure, std::vector<std::string> frames, double frameSeconds);
 };
