@@ -298,3 +298,30 @@ TEST_F(TitleTest, HostAnswersReachOnlyTheLiveTitle) {
     EXPECT_EQ(host_callbacks::liveScreen(host_callbacks::kTitleScreen), nullptr);
     host_callbacks::endGame(1);  // no effect, no crash
 }
+
+// The three timers alternate their animations; each animation ends on the
+// figure's first picture. Times are checked a few frames clear of each
+// threshold.
+TEST_F(TitleTest, AnimationTimersAlternateAndRestoreTheFigures) {
+    TitleScene* t = open();
+    ASSERT_NE(t, nullptr);
+    harness->advanceSeconds(1.9);
+    EXPECT_EQ(t->animePhase3, 0);
+    EXPECT_EQ(t->figureY->getFileName(), "t_y1.png");
+    harness->advanceSeconds(0.2);  // 2.1 s: timer 3 ran anime_start_5 at 2.0 s
+    EXPECT_EQ(t->animePhase3, 1);
+    harness->advanceSeconds(0.3);  // 2.4 s: the second of six 0.3 s frames
+    EXPECT_EQ(t->figureY->getFileName(), "t_y2.png");
+    harness->advanceSeconds(1.6);  // 4.0 s: the animation is over, its first picture back
+    EXPECT_EQ(t->figureY->getFileName(), "t_y1.png");
+    harness->advanceSeconds(0.1);  // 4.1 s: timer 2 ran anime_start_3
+    EXPECT_EQ(t->animePhase2, 1);
+    EXPECT_EQ(t->animePhase1, 0);
+    harness->advanceSeconds(1.0);  // 5.1 s: timer 1 ran anime_start on figures K and U
+    EXPECT_EQ(t->animePhase1, 1);
+    harness->advanceSeconds(0.2);  // 5.3 s: their second frame
+    EXPECT_EQ(t->figureK->getFileName(), "t_k2.png");
+    EXPECT_EQ(t->figureU->getFileName(), "t_u2.png");
+    harness->advanceSeconds(2.8);  // 8.1 s: timer 3 came round again (6.0 s in phase 1)
+    EXPECT_EQ(t->animePhase3, 0);
+}
