@@ -234,16 +234,17 @@ void RepeatForever::stop() {
 void RepeatForever::step(float dt) {
     RefPtr<RepeatForever> keep(this);
     inner_->step(dt);
-    // Carry the overshoot into the next loop; at most one restart per
-    // inner duration, none for an empty inner action.
+    // Carry the overshoot into the next loop, stepping the new loop on the
+    // frame the old one ended (as Repeat does), so a frame animation shows
+    // its first frame there and never the restored picture. At most one
+    // restart per inner duration, none for an empty inner action.
     int guard = 0;
     while (target_ && inner_->isDone() && guard++ < 1000) {
         double over = inner_->getElapsed() - inner_->getDuration();
         inner_->stop();
         inner_->startWithTarget(target_);
         if (!target_ || inner_->getDuration() <= 0) break;
-        if (over > kEps) inner_->step(float(over));
-        else break;
+        inner_->step(float(std::max(over, 0.0)));
     }
 }
 

@@ -437,3 +437,33 @@ TEST_F(CoreActions, RemovedNodeStopsItsActionsAndTimers) {
     EXPECT_TRUE(log.empty());
     n->release();
 }
+
+TEST_F(CoreActions, LoopedAnimationNeverShowsTheRestoredPictureBetweenLoops) {
+    // Two frames of 0.1 s: frame 1 on ticks 1-5, then 6 ticks per picture.
+    const std::vector<std::string> want = {"f1", "f1", "f1", "f1", "f1", "f2", "f2", "f2", "f2", "f2", "f2",
+                                           "f1", "f1", "f1", "f1", "f1", "f1", "f2", "f2", "f2", "f2", "f2",
+                                           "f2", "f1", "f1", "f1"};
+    struct Case {
+        const char* name;
+        std::function<Action*()> make;
+    };
+    const Case cases[] = {
+        {"repeat forever", [] { return RepeatForever::create(Animate::create(anim({"f1.png", "f2.png"}))); }},
+        {"repeat", [] { return Repeat::create(Animate::create(anim({"f1.png", "f2.png"})), 100); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        Sprite* s = addSprite();
+        Action* a = c.make();
+        a->setTag(610);
+        s->runAction(a);
+        for (unsigned k = 1; k <= want.size(); ++k) {
+            runTo(k);
+            EXPECT_EQ(s->getFileName(), want[k - 1] + ".png") << "frame " << k;
+        }
+        s->stopActionByTag(610);
+        EXPECT_EQ(s->getFileName(), "base.png");
+        s->removeFromParent();
+    }
+}
