@@ -1,6 +1,7 @@
 #include "platform/HostCallbacks.h"
 
 #include "engine/core/Director.h"
+#include "engine/services/Log.h"
 
 namespace host_callbacks {
 
@@ -10,6 +11,13 @@ namespace {
 QuitAnswerReceiver* g_screens[4] = {};
 
 bool validScreen(int screen) { return screen >= kTitleScreen && screen <= kPlayScreen; }
+
+// A screen number the host made up: one line, then nothing.
+bool knownHostScreen(const char* call, int screen) {
+    if (validScreen(screen)) return true;
+    ENGINE_LOGW("host", "%s for screen %d: no such screen; ignored", call, screen);
+    return false;
+}
 
 PlaySceneReceiver* livePlayScene() { return dynamic_cast<PlaySceneReceiver*>(liveScreen(kPlayScreen)); }
 
@@ -34,10 +42,12 @@ void intoStage() {
 }
 
 void endGame(int screen) {
+    if (!knownHostScreen("EndGame", screen)) return;
     if (QuitAnswerReceiver* r = liveScreen(screen)) r->endGame();
 }
 
 void endGameCannel(int screen) {
+    if (!knownHostScreen("EndGameCannel", screen)) return;
     if (QuitAnswerReceiver* r = liveScreen(screen)) r->endGameCannel();
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/core/Harness.h"
 #include "engine/host/InProcessHostBridge.h"
+#include "engine/services/Log.h"
 #include "game/platform_host_receivers.h"
 #include "platform/CallNativeClass.h"
 #include "platform/HostCallbacks.h"
@@ -126,8 +127,9 @@ TEST_F(IncomingTest, CallsWaitForTheNextFrameAndReachTheNamedScreen) {
                                                          "title:endGameCannel"}));
 }
 
-TEST_F(IncomingTest, OtherScreenNumbersDoNothing) {
+TEST_F(IncomingTest, OtherScreenNumbersDoNothingButLogOneLineEach) {
     screens_.registerAll();
+    engine::LogCapture log;
     for (int screen : {0, 4, -1, 1000}) {
         Java_com_velmora_kavo_CallNativeClass_EndGame(nullptr, nullptr, screen);
         Java_com_velmora_kavo_CallNativeClass_EndGameCannel(nullptr, nullptr, screen);
@@ -135,6 +137,10 @@ TEST_F(IncomingTest, OtherScreenNumbersDoNothing) {
     }
     harness_.advanceFrames(1);
     EXPECT_TRUE(screens_.log().empty());
+    ASSERT_EQ(log.lines().size(), 8u);
+    EXPECT_EQ(log.lines()[0].text, "EndGame for screen 0: no such screen; ignored");
+    EXPECT_EQ(log.lines()[1].text, "EndGameCannel for screen 0: no such screen; ignored");
+    EXPECT_EQ(log.count("screen 1000"), 2u);
     EXPECT_EQ(host_callbacks::liveScreen(0), nullptr);
     EXPECT_EQ(host_callbacks::liveScreen(4), nullptr);
 }
