@@ -7,6 +7,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/FrameSource.h"
 #include "engine/services/Texture.h"
 
 namespace engine {
@@ -38,7 +39,10 @@ Director::Director()
     : scheduler_(std::make_unique<Scheduler>()),
       actions_(std::make_unique<ActionManager>()),
       dispatcher_(std::make_unique<EventDispatcher>()),
-      posted_(std::make_unique<Posted>()) {}
+      posted_(std::make_unique<Posted>()) {
+    // Audio and host-call logs carry the frame count (unless a test set its own).
+    if (!frameSource()) setFrameSource([] { return Director::getInstance()->getTotalFrames(); });
+}
 
 Size Director::getWinSize() const {
     // Exact fit: the window is always the design size.

@@ -2,6 +2,8 @@
 // order inside one frame, and a stopped frame loop.
 #include "core_test_util.h"
 #include "engine/core/Scheduler.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/host/InProcessHostBridge.h"
 
 #include <thread>
 
@@ -198,6 +200,28 @@ TEST_F(CoreScheduler, FrameCountMovesOncePerFrame) {
     EXPECT_EQ(h.frame(), before + 7);
     h.advanceSeconds(0.5);
     EXPECT_EQ(h.frame(), before + 37);
+}
+
+TEST_F(CoreScheduler, AudioAndHostCallsAreLoggedWithTheFrameCount) {
+    RecordingAudio audio;
+    InProcessHostBridge host;
+    host.registerVoid("quit", "()V", [] {});
+    h.advanceFrames(5);
+    const std::uint64_t now = h.frame();
+    ASSERT_GT(now, 0u);
+    audio.playEffect("se/door.mp3", false, 1, 0, 1);
+    HostMethod m;
+    ASSERT_TRUE(host.getStaticMethodInfo(m, "org/game/Activity", "quit", "()V"));
+    h.advanceFrames(3);
+    audio.stopBackgroundMusic();
+    host.callStaticVoidMethod(m);
+    ASSERT_EQ(audio.calls().size(), 2u);
+    EXPECT_EQ(audio.calls()[0].frame, now);
+    EXPECT_EQ(audio.calls()[1].frame, now + 3);
+    ASSERT_EQ(host.calls().size(), 2u);
+    EXPECT_EQ(host.calls()[0].frame, now);
+    EXPECT_EQ(host.calls()[1].frame, now + 3);
+    host.releaseClassRef(m);
 }
 
 TEST_F(CoreScheduler, CallbackMayRemoveItsOwnNode) {
