@@ -473,12 +473,12 @@ void Animate::stop() {
     ActionInterval::stop();
 }
 
-void Animate::update(float t) {
+void Animate::updateTime(double time) {
     auto* sprite = dynamic_cast<Sprite*>(target_);
     if (!sprite) return;
     const double n = double(animation_.frames.size());
     const double total = n * double(animation_.loops);
-    double idx = std::floor(double(t) * total + kEps);
+    double idx = animation_.delayPerUnit > 0 ? std::floor(time / animation_.delayPerUnit + kEps) : total - 1;
     if (idx > total - 1) idx = total - 1;
     if (idx < 0) idx = 0;
     long frame = long(std::fmod(idx, n));

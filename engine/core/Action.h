@@ -293,7 +293,10 @@ public:
     static Animate* create(const Animation& animation);
     void startWithTarget(Node* target) override;
     void stop() override;
-    void update(float t) override;
+    void update(float t) override { forwardUpdate(t); }
+    // Picks the frame from the time in double: a float fraction of a long
+    // animation lands a frame one tick late.
+    void updateTime(double time) override;
 
 private:
     Animation animation_;

@@ -260,6 +260,10 @@ TEST_F(CoreActions, AnimateShowsEachFrameAndRestoresTheFirstPicture) {
          {{1, "f1.png"}, {6, "f2.png"}, {12, "f1.png"}, {18, "f2.png"}, {23, "f2.png"}, {24, "base.png"}}},
         {"slow frames", anim({"f2.png", "f3.png"}, 0.3), 36,
          {{1, "f2.png"}, {17, "f2.png"}, {18, "f3.png"}, {35, "f3.png"}, {36, "base.png"}}},
+        // Long enough for a float fraction of the whole to land a frame late.
+        {"many loops", anim({"f1.png", "f2.png", "f3.png"}, 0.1, 200), 3600,
+         {{1811, "f2.png"}, {1812, "f3.png"}, {1817, "f3.png"}, {1818, "f1.png"}, {3599, "f3.png"},
+          {3600, "base.png"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
