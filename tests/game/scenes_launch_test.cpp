@@ -1,6 +1,7 @@
 // From launch to the title: the splash's picture, its 3.0 s wait and the
 // 0.5 s fade from white, frame by frame.
 
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "scenes/SplashScene.h"
 #include "scenes/TitleScene.h"
 #include "scenes_fixture.h"
@@ -69,4 +70,28 @@ TEST_F(LaunchTest, TouchesAndBackKeyDuringSplashChangeNothing) {
     EXPECT_EQ(sceneChanges(), 0u);
     harness->advanceSeconds(3.0);
     EXPECT_EQ(sceneChanges(), 1u) << "the hand-over keeps its own time";
+}
+
+// The launch picture fills the window whatever its size: each axis is
+// scaled on its own.
+TEST_F(LaunchTest, LaunchPictureOfAnySizeFillsTheWindow) {
+    Image img;
+    img.width = 200;
+    img.height = 100;
+    img.rgba.assign(std::size_t(img.width) * img.height * 4, 200);
+    front_test::TempDir tmp;
+    ASSERT_TRUE(savePng(img, tmp.file("log5.png")));
+    std::ifstream in(tmp.file("log5.png"), std::ios::binary);
+    overrideAsset("log5.png", std::string(std::istreambuf_iterator<char>(in), {}));
+
+    director().runWithScene(SplashScene::createScene());
+    harness->advanceFrames(1);
+    auto* splash = find<SplashScene>();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_EQ(splash->getChildrenCount(), 1u);
+    Node* logo = splash->getChildren()[0];
+    ASSERT_EQ(logo->getContentSize(), Size(200, 100));
+    EXPECT_FLOAT_EQ(logo->getScaleX(), 3.2f);
+    EXPECT_FLOAT_EQ(logo->getScaleY(), 11.36f);
+    EXPECT_EQ(logo->getPosition(), Vec2(320, 568));
 }

@@ -56,6 +56,11 @@ protected:
         return fade;
     }
     static bool runsLoop(Sprite* s, int tag) { return s->getActionByTag(tag) != nullptr; }
+    // Whether the figure shows a picture of `family` ("k_d1.png" ... "k_d4.png").
+    static bool shows(Sprite* s, const std::string& family) {
+        const std::string& f = s->getFileName();
+        return f.size() == family.size() + 5 && f.compare(0, family.size(), family) == 0;
+    }
 };
 
 }  // namespace
@@ -152,29 +157,51 @@ TEST_F(OpeningTest, PageScriptAndLastPageRoute) {
     EXPECT_EQ(label->ignoreTaps, 1);
     EXPECT_EQ(o->backgroundSprite->describePicture(), "i_d7.png");
     EXPECT_EQ(o->backgroundSprite->getLocalZOrder(), 3);
-    harness->advanceFrames(108);  // 1.8 s
+    EXPECT_LT(o->backgroundSprite->getOpacity(), 128) << "fades in over the cover";
+    harness->advanceFrames(61);
+    EXPECT_EQ(o->backgroundSprite->getOpacity(), 255);
+    EXPECT_EQ(o->secondFigure->getOpacity(), 255);
+    harness->advanceFrames(47);  // 1.8 s
     EXPECT_EQ(label->ignoreTaps, 0);
     EXPECT_EQ(o->secondFigure->describePicture(), "k_a3.png");
     EXPECT_FALSE(runsLoop(o->secondFigure, scenes::kSecondFigureLoopTag));
     EXPECT_EQ(o->leadFigure->getOpacity(), 255);
+    EXPECT_TRUE(shows(o->leadFigure, "k_g"));
+
+    turnTo(o, 13);
+    harness->advanceFrames(1);
+    EXPECT_TRUE(shows(o->leadFigure, "k_d")) << o->leadFigure->getFileName();
+    turnTo(o, 17);
+    harness->advanceFrames(1);
+    EXPECT_TRUE(shows(o->leadFigure, "k_g")) << o->leadFigure->getFileName();
 
     turnTo(o, 18);
     EXPECT_EQ(o->coverSprite->getLocalZOrder(), 9);
     EXPECT_EQ(o->coverSprite->describePicture(), "k.png");
+    EXPECT_LT(o->coverSprite->getOpacity(), 128);
     harness->tap(kText);  // held: neither completes nor turns
     EXPECT_EQ(label->currentPageIndex(), 18u);
-    harness->advanceFrames(92);  // 1.5 s after the page change
+    harness->advanceFrames(58);  // 1.0 s: the cover hides everything
+    EXPECT_EQ(o->coverSprite->getOpacity(), 255);
+    EXPECT_EQ(label->getOpacity(), 255);
+    harness->advanceFrames(34);  // 1.5 s after the page change
     EXPECT_EQ(label->getOpacity(), 0);
+    EXPECT_EQ(o->portraitRight->getOpacity(), 0);
+    EXPECT_TRUE(shows(o->leadFigure, "k_d"));
     EXPECT_EQ(o->backgroundSprite->describePicture(), "i_d1.png");
     EXPECT_FALSE(o->leadFigure->isFlippedX());
     EXPECT_EQ(o->leadFigure->getPosition(), Vec2(160, 638));
     EXPECT_EQ(o->secondFigure->getPosition(), Vec2(-100, 808));
+    harness->advanceFrames(61);
+    EXPECT_EQ(o->coverSprite->getOpacity(), 0) << "the cover has faded out again";
 
     turnTo(o, 19);
     EXPECT_EQ(label->getOpacity(), 255);
     turnTo(o, 20);
     EXPECT_TRUE(o->secondFigure->isFlippedX());
     EXPECT_TRUE(runsLoop(o->secondFigure, scenes::kSecondFigureLoopTag));
+    harness->advanceFrames(1);
+    EXPECT_TRUE(shows(o->secondFigure, "k_h")) << o->secondFigure->getFileName();
     turnTo(o, 22);
     EXPECT_EQ(label->ignoreTaps, 1);
     harness->advanceSeconds(1.6);
@@ -183,17 +210,27 @@ TEST_F(OpeningTest, PageScriptAndLastPageRoute) {
     EXPECT_EQ(label->ignoreTaps, 0);
 
     turnTo(o, 23);
-    harness->advanceSeconds(2.0);
+    harness->advanceSeconds(2.0);  // 1.5 s move, then k_f1 and k_f2 0.4 s later
     EXPECT_EQ(o->secondFigure->getOpacity(), 0);
+    EXPECT_EQ(o->secondFigure->getPosition(), Vec2(160, 688));
     EXPECT_FALSE(runsLoop(o->leadFigure, scenes::kFigureLoopTag));
-    harness->advanceSeconds(2.6);
+    EXPECT_EQ(o->leadFigure->getFileName(), "k_f2.png");
+    harness->advanceSeconds(0.4);
+    EXPECT_EQ(o->leadFigure->getFileName(), "k_f4.png");
+    EXPECT_EQ(label->ignoreTaps, 1);
+    harness->advanceSeconds(2.2);
     EXPECT_TRUE(runsLoop(o->leadFigure, scenes::kFigureLoopTag));
+    EXPECT_TRUE(shows(o->leadFigure, "k_b")) << o->leadFigure->getFileName();
     EXPECT_EQ(label->ignoreTaps, 0);
 
     // The plates follow the speakers of the authored file.
     const auto& lines = o->textLines;
     for (std::size_t page = 24; page < lines.size(); ++page) {
         turnTo(o, page);
+        if (page == 29) {
+            harness->advanceFrames(1);
+            EXPECT_TRUE(shows(o->leadFigure, "k_c")) << o->leadFigure->getFileName();
+        }
         const int sp = lines.speaker(page);
         if (sp == 1) {
             EXPECT_EQ(o->portraitLeft->getOpacity(), 255) << page;
@@ -282,4 +319,57 @@ TEST_F(OpeningTest, BackKeyDoesNothing) {
     harness->advanceFrames(5);
     EXPECT_TRUE(quitRequests.empty());
     EXPECT_EQ(sceneChanges(), 0u);
+}
+
+TEST_F(OpeningTest, ArrowShowsOnceAPageHasBeenCompleteForASecond) {
+    OpeningScene* o = openAtDialogue();
+    ASSERT_NE(o->dialogueLabel, nullptr);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(o->nextPageArrow->getOpacity(), 0) << "hidden while the page is typed";
+    completePage(o);
+    harness->advanceSeconds(0.9);
+    EXPECT_EQ(o->nextPageArrow->getOpacity(), 0);
+    harness->advanceSeconds(0.2);
+    EXPECT_EQ(o->nextPageArrow->getOpacity(), 255);
+    const float y = o->nextPageArrow->getPositionY();
+    EXPECT_TRUE(y >= 188.0f && y <= 193.0f) << y;
+    harness->tap(kText);  // turns to page 1
+    ASSERT_EQ(o->dialogueLabel->currentPageIndex(), 1u);
+    EXPECT_EQ(o->nextPageArrow->getOpacity(), 0) << "a new page hides it again";
+    EXPECT_FLOAT_EQ(o->arrowTimer, 0.0f);
+}
+
+// The dialogue start is still pending when the skip comes late in the
+// intro; the old scene lives on through the fade, and must not start the
+// dialogue or its music under the stage select.
+TEST_F(OpeningTest, SkipJustBeforeTheDialogueStartsNothingMore) {
+    OpeningScene* o = open();
+    harness->advanceFrames(kDialogueFrame - 40);
+    harness->tap(kSkip);
+    harness->advanceFrames(45);  // past 21.5 s, the fade still running
+    ASSERT_TRUE(director().isInTransition());
+    EXPECT_EQ(o->dialogueLabel, nullptr);
+    EXPECT_EQ(musicStarts("nitiyouno_gogo.mp3"), 0u);
+    harness->advanceSeconds(1.0);
+    EXPECT_NE(find<StageSelect>(), nullptr);
+    EXPECT_EQ(musicStarts("nitiyouno_gogo.mp3"), 0u);
+    EXPECT_EQ(sceneChanges(), 1u);
+}
+
+// Leaving drops the opening's own pictures and keeps the others.
+TEST_F(OpeningTest, LeavingDropsExactlyTheOpeningsPictures) {
+    const std::vector<std::string> dropped = {
+        "k.png",    "i_d5.png", "k_a1.png", "k_a2.png",   "i_v.png",    "i_k_a1.png", "i_k_b1.png",
+        "i_h1.png", "i_d6.png", "i_d7.png", "k_d1.png",   "k_d2.png",   "k_d3.png",   "k_d4.png",
+        "k_g1.png", "k_g2.png", "k_g3.png", "k_g4.png",   "k_h1.png",   "k_h2.png",   "k_f1.png",
+        "k_f2.png", "k_f4.png", "k_c1.png", "k_c2.png",   "k_c3.png",   "k_c4.png",   "i_k_a2.png",
+        "i_k_a3.png", "i_k_b2.png", "i_k_b3.png", "i_k_b4.png", "i_k_b5.png"};
+    const std::vector<std::string> kept = {"k_b1.png", "k_b2.png", "k_a3.png", "i_d1.png", "skip_a.png"};
+    auto& cache = TextureCache::instance();
+    for (const auto& f : dropped) ASSERT_NE(cache.addImage(f), nullptr) << f;
+    for (const auto& f : kept) ASSERT_NE(cache.addImage(f), nullptr) << f;
+    OpeningScene* o = open();
+    o->backBtnPushed(nullptr);
+    for (const auto& f : dropped) EXPECT_EQ(cache.find(f), nullptr) << f;
+    for (const auto& f : kept) EXPECT_NE(cache.find(f), nullptr) << f;
 }

@@ -325,3 +325,55 @@ TEST_F(TitleTest, AnimationTimersAlternateAndRestoreTheFigures) {
     harness->advanceSeconds(2.8);  // 8.1 s: timer 3 came round again (6.0 s in phase 1)
     EXPECT_EQ(t->animePhase3, 0);
 }
+
+// The three layers scroll by fixed steps per frame; a strip that has left
+// the screen goes round behind the one before it in the ring.
+TEST_F(TitleTest, ParallaxLayersScrollPerFrameAndWrapBehindTheRing) {
+    TitleScene* t = open();
+    ASSERT_NE(t, nullptr);
+    const float width = t->parallaxFront[0]->getContentSize().width;
+    ASSERT_GT(width, 0.0f);
+    EXPECT_FLOAT_EQ(t->parallaxFront[1]->getPositionX() - t->parallaxFront[0]->getPositionX(), width);
+    EXPECT_FLOAT_EQ(t->parallaxBack[2]->getPositionX() - t->parallaxBack[1]->getPositionX(), width);
+    EXPECT_FLOAT_EQ(t->parallaxMiddle[0]->getPositionY(), 568.0f);
+
+    const float front = t->parallaxFront[0]->getPositionX();
+    const float middle = t->parallaxMiddle[0]->getPositionX();
+    const float back = t->parallaxBack[0]->getPositionX();
+    harness->advanceFrames(100);
+    EXPECT_NEAR(front - t->parallaxFront[0]->getPositionX(), 30.0f, 0.01f);
+    EXPECT_NEAR(middle - t->parallaxMiddle[0]->getPositionX(), 10.0f, 0.01f);
+    EXPECT_NEAR(back - t->parallaxBack[0]->getPositionX(), 5.0f, 0.01f);
+
+    // Run the front layer until its first strip goes round.
+    std::array<Sprite*, 3>& f = t->parallaxFront;
+    float lastX = f[0]->getPositionX();
+    unsigned frames = 0;
+    while (frames < 5000 && f[0]->getPositionX() <= lastX) {
+        lastX = f[0]->getPositionX();
+        harness->advanceFrames(1);
+        ++frames;
+    }
+    ASSERT_LT(frames, 5000u);
+    EXPECT_LT(lastX - 0.3f, -(width / 2) - 10 + 0.01f) << "went round only once off screen";
+    EXPECT_GE(lastX, -(width / 2) - 10 - 0.01f);
+    EXPECT_NEAR(f[0]->getPositionX(), f[2]->getPositionX() + width - 5, 0.01f);
+    EXPECT_NEAR(f[1]->getPositionX() - lastX, width - 0.3f, 0.1f) << "the others only scrolled";
+}
+
+// The start button drops the title's own pictures and keeps the others.
+TEST_F(TitleTest, StartDropsExactlyTheTitlesPictures) {
+    const std::vector<std::string> dropped = {
+        "t_d1.png", "t_d2.png", "t_d3.png", "t_d4.png", "t_d5.png", "t_log.png", "t_b_d1.png",
+        "t_b_c1.png", "t_b_c2.png", "load.png", "t_k1.png", "t_k2.png", "t_k3.png", "t_k4.png",
+        "t_u1.png", "t_u2.png", "t_u3.png", "t_u4.png", "t_c1.png", "t_c2.png", "t_c3.png",
+        "t_c4.png", "t_y1.png", "t_y2.png", "t_y3.png", "t_y4.png", "t_d1b.png", "t_d1c.png"};
+    const std::vector<std::string> kept = {"cm_a1.png", "cm_batu.png", "sc_1b.png", "menu_zzz.png", "ok.png"};
+    auto& cache = TextureCache::instance();
+    for (const auto& f : dropped) ASSERT_NE(cache.addImage(f), nullptr) << f;
+    for (const auto& f : kept) ASSERT_NE(cache.addImage(f), nullptr) << f;
+    TitleScene* t = open();
+    t->gameStartButtonPushed(nullptr);
+    for (const auto& f : dropped) EXPECT_EQ(cache.find(f), nullptr) << f;
+    for (const auto& f : kept) EXPECT_NE(cache.find(f), nullptr) << f;
+}
