@@ -167,16 +167,23 @@ Label* Label::createWithStyle(const std::string& text, const TextStyle& style) {
     return makeLabel(l);
 }
 
-Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size,
-                                   const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+namespace {
+TextStyle styleOf(TextStyle::Kind kind, const std::string& font, float size, const Size& dimensions,
+                  TextHAlignment h, TextVAlignment v) {
     TextStyle style;
-    style.kind = TextStyle::Kind::System;
+    style.kind = kind;
     style.font = font;
     style.size = size;
     style.dimensions = dimensions;
     style.hAlign = h;
     style.vAlign = v;
-    return createWithStyle(text, style);
+    return style;
+}
+}  // namespace
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size,
+                                   const Size& dimensions, TextHAlignment h, TextVAlignment v) {
+    return createWithStyle(text, styleOf(TextStyle::Kind::System, font, size, dimensions, h, v));
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float size,
@@ -185,14 +192,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
         ENGINE_LOGW("label", "font file not found: %s", fontFile.c_str());
         return nullptr;
     }
-    TextStyle style;
-    style.kind = TextStyle::Kind::TTF;
-    style.font = fontFile;
-    style.size = size;
-    style.dimensions = dimensions;
-    style.hAlign = h;
-    style.vAlign = v;
-    return createWithStyle(text, style);
+    return createWithStyle(text, styleOf(TextStyle::Kind::TTF, fontFile, size, dimensions, h, v));
 }
 
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment h,

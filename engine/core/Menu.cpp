@@ -15,13 +15,7 @@ void MenuItem::activate() {
 }
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected, MenuCallback cb) {
-    auto* m = new MenuItemImage();
-    if (m->initWithFiles(normal, selected, std::move(cb))) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createWith(new MenuItemImage(), &MenuItemImage::initWithFiles, normal, selected, std::move(cb));
 }
 
 bool MenuItemImage::initWithFiles(const std::string& normal, const std::string& selected, MenuCallback cb) {
@@ -38,30 +32,25 @@ bool MenuItemImage::initWithFiles(const std::string& normal, const std::string& 
     return true;
 }
 
-void MenuItemImage::setNormalImage(Sprite* s) {
-    if (s == normal_) return;
-    if (normal_) removeChild(normal_, true);
-    normal_ = s;
+bool MenuItemImage::replaceImage(Sprite*& slot, Sprite* s) {
+    if (s == slot) return false;
+    if (slot) removeChild(slot, true);
+    slot = s;
     if (s) {
         s->setAnchorPoint(Vec2(0, 0));
         s->setPosition(0, 0);
         addChild(s);
-        setContentSize(s->getContentSize());
     }
     showState();
+    return s != nullptr;
 }
 
-void MenuItemImage::setSelectedImage(Sprite* s) {
-    if (s == selectedImage_) return;
-    if (selectedImage_) removeChild(selectedImage_, true);
-    selectedImage_ = s;
-    if (s) {
-        s->setAnchorPoint(Vec2(0, 0));
-        s->setPosition(0, 0);
-        addChild(s);
-    }
-    showState();
+void MenuItemImage::setNormalImage(Sprite* s) {
+    // The item's rectangle follows its normal picture.
+    if (replaceImage(normal_, s)) setContentSize(s->getContentSize());
 }
+
+void MenuItemImage::setSelectedImage(Sprite* s) { replaceImage(selectedImage_, s); }
 
 bool MenuItemImage::setNormalImageFile(const std::string& file) {
     Sprite* s = Sprite::create(file);
@@ -101,13 +90,7 @@ std::string MenuItemImage::describePicture() const {
 Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
-    auto* m = new Menu();
-    if (m->initWithArray(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return createWith(new Menu(), &Menu::initWithArray, items);
 }
 
 bool Menu::initWithArray(const std::vector<MenuItem*>& items) {

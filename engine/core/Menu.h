@@ -53,6 +53,8 @@ public:
 
 private:
     void showState();
+    // Puts `s` in place of the picture in `slot`; true when a new one is shown.
+    bool replaceImage(Sprite*& slot, Sprite* s);
     Sprite* normal_ = nullptr;         // child
     Sprite* selectedImage_ = nullptr;  // child
 };

@@ -40,13 +40,7 @@ std::uint8_t toByte(float v) {
 }  // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* ps = new ParticleSystem();
-    if (ps->initWithFile(plistFile)) {
-        ps->autorelease();
-        return ps;
-    }
-    delete ps;
-    return nullptr;
+    return createWith(new ParticleSystem(), &ParticleSystem::initWithFile, plistFile);
 }
 
 ParticleSystem::~ParticleSystem() = default;

@@ -50,8 +50,8 @@ private:
 
 // Runs `init` on a fresh object; returns it autoreleased, or null (and frees
 // it) when set-up fails. The usual body of a static create().
-template <class T, class... Args>
-T* createWith(T* object, bool (T::*init)(Args...), Args... args) {
+template <class T, class... Params, class... Args>
+T* createWith(T* object, bool (T::*init)(Params...), Args&&... args) {
     if (object && (object->*init)(std::forward<Args>(args)...)) {
         object->autorelease();
         return object;

@@ -9,25 +9,13 @@ const std::string kNoFile;
 }
 
 Sprite* Sprite::create(const std::string& fileName) {
-    auto* s = new Sprite();
-    if (s->initWithFile(fileName)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return createWith(new Sprite(), &Sprite::initWithFile, fileName);
 }
 
 Sprite* Sprite::create() { return createWith(new Sprite(), &Sprite::init); }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    auto* s = new Sprite();
-    if (s->initWithTexture(texture)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return createWith(new Sprite(), &Sprite::initWithTexture, texture);
 }
 
 bool Sprite::init() {
