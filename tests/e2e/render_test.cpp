@@ -17,6 +17,7 @@
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Transition.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
@@ -140,6 +141,40 @@ TEST_F(RenderTest, HalfFadedColourLayerBlendsOverWhatIsBelow) {
     const Image img = frame();
     expectNear(at(img, Vec2(320, 200)), Color4B{127, 127, 127, 255}, 2, "white under half black");
     expectNear(at(img, Vec2(320, 900)), Color4B{0, 0, 0, 255}, 1, "black under half black");
+}
+
+TEST_F(RenderTest, FadeShowsTheOutgoingThenTheIncomingSceneUnderItsColour) {
+    scene_->addChild(engine::LayerColor::create(Color4B{255, 255, 255, 255}));
+    frame();
+    engine::Scene* next = engine::Scene::create();
+    next->addChild(engine::LayerColor::create(Color4B{0, 0, 255, 255}));
+    h_.director().replaceScene(engine::TransitionFade::create(1.0f, next));
+    // The fade's first frame already counts one tick of its second.
+    struct Probe {
+        unsigned frames;  // run before looking
+        Color4B want;
+        const char* what;
+    } probes[] = {
+        {1, {246, 246, 246, 255}, "first frame: the outgoing scene, barely darkened"},
+        {14, {128, 128, 128, 255}, "a quarter in: the outgoing scene half under black"},
+        {15, {0, 0, 0, 255}, "half way: all black"},
+        {15, {0, 0, 128, 255}, "three quarters: the incoming scene half under black"},
+        {15, {0, 0, 255, 255}, "over: the incoming scene alone"},
+    };
+    for (const Probe& p : probes) {
+        h_.advanceFrames(p.frames - 1);
+        const Image img = frame();
+        expectNear(at(img, Vec2(320, 568)), p.want, 6, p.what);
+        expectNear(at(img, Vec2(5, 5)), p.want, 6, p.what);
+    }
+
+    // A white fade.
+    engine::Scene* white = engine::Scene::create();
+    white->addChild(engine::LayerColor::create(Color4B{0, 0, 0, 255}));
+    h_.director().replaceScene(engine::TransitionFade::create(1.0f, white, Color3B{255, 255, 255}));
+    h_.advanceFrames(29);
+    const Image halfWhite = frame();
+    expectNear(at(halfWhite, Vec2(320, 568)), Color4B{255, 255, 255, 255}, 6, "half way through a white fade");
 }
 
 // --- drawing work ---------------------------------------------------------------------
@@ -285,6 +320,13 @@ TEST_F(RenderTest, LabelPictureIsRenderedOncePerChangeNotPerFrame) {
     frame();
     frame();
     EXPECT_EQ(text_->renderCount(), after1 + 1);
+    // Fades and tints change the drawing colour, not the picture.
+    for (int i = 0; i < 10; ++i) {
+        l->setOpacity(std::uint8_t(25 * i));
+        l->setColor(Color3B{255, std::uint8_t(20 * i), 0});
+        frame();
+    }
+    EXPECT_EQ(text_->renderCount(), after1 + 1);
 }
 
 // --- reference pictures -------------------------------------------------------------
@@ -363,6 +405,59 @@ TEST_F(RenderTest, ReferenceCjkLabels) {
     tinted->setPosition(320, 400);
     scene_->addChild(tinted);
     compareWithReference(frame(), "cjk_labels");
+}
+
+// A bitmap-font label that colours its letters one by one, as the dialogue
+// label does.
+class StripedLabel : public engine::Label {
+public:
+    static StripedLabel* create(const std::string& fnt, const std::string& text) {
+        auto* l = new StripedLabel();
+        l->init();
+        if (!l->setBMFontFilePath(fnt)) {
+            delete l;
+            return nullptr;
+        }
+        l->setString(text);
+        l->autorelease();
+        return l;
+    }
+
+protected:
+    void updateColor() override {
+        static const Color4B stripes[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 0}};
+        std::size_t i = 0;
+        for (Letter& l : mutableLetters()) l.color = stripes[i++ % 4];
+    }
+};
+
+TEST_F(RenderTest, BitmapFontLettersKeepTheirOwnColours) {
+    if (!engine::FileUtils::instance().isFileExist("font001.fnt")) GTEST_SKIP() << "no font001.fnt in the assets";
+    // "\u5730" (a Chinese character) comes from the generated font's CJK glyphs.
+    StripedLabel* l = StripedLabel::create("font001.fnt", "\u5730\u5730\u5730\u5730");
+    ASSERT_NE(l, nullptr);
+    l->setAnchorPoint(Vec2(0, 0));
+    l->setPosition(100, 500);
+    scene_->addChild(l);
+    const Image img = frame();
+    const auto& letters = l->letters();
+    ASSERT_EQ(letters.size(), 4u);
+    const Color4B want[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {0, 0, 0, 255}};
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The most inked pixel of the letter's box shows its colour (the
+        // fourth is transparent: nothing over the black clear colour).
+        const engine::Rect& r = letters[i].dst;
+        Color4B best{0, 0, 0, 255};
+        int bestSum = -1;
+        for (int y = int(r.minY()) + 1; y < int(r.maxY()) - 1; ++y)
+            for (int x = int(r.minX()) + 1; x < int(r.maxX()) - 1; ++x) {
+                const Color4B c = at(img, Vec2(float(100 + x), float(500 + y)));
+                if (c.r + c.g + c.b > bestSum) bestSum = c.r + c.g + c.b, best = c;
+            }
+        expectNear(best, want[i], 40, "letter colour");
+    }
+    EXPECT_EQ(offscreen_.renderer().geometryCalls(), 1u) << "letters of one page share one batch";
 }
 
 TEST_F(RenderTest, ReferenceBitmapFontLabel) {
