@@ -214,4 +214,47 @@ void installSdlAudio() {
         AudioEngine::install(std::make_unique<RecordingAudio>());
 }
 
+bool openMixerForChecks(int frequency, std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    if (Mix_OpenAudio(frequency, AUDIO_S16SYS, 2, 1024) != 0) {
+        if (error) *error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+void closeMixerForChecks() {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+SoundFileCheck checkEffectFile(const std::string& path) {
+    SoundFileCheck r;
+    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    r.opens = chunk != nullptr;
+    if (chunk) Mix_FreeChunk(chunk);
+    else r.error = Mix_GetError();
+    return r;
+}
+
+SoundFileCheck checkMusicFile(const std::string& path) {
+    SoundFileCheck r;
+    Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    if (!music) {
+        r.error = Mix_GetError();
+        return r;
+    }
+    r.opens = true;
+    r.wav = Mix_GetMusicType(music) == MUS_WAV;
+    r.plays = Mix_PlayMusic(music, -1) == 0;
+    if (!r.plays) r.error = Mix_GetError();
+    Mix_HaltMusic();
+    Mix_FreeMusic(music);
+    return r;
+}
+
 }  // namespace engine

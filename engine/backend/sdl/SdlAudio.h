@@ -72,4 +72,22 @@ private:
 // logs one line and installs the recording backend instead.
 void installSdlAudio();
 
+// Checks of sound files (tools, tests), on a mixer opened for them alone:
+// 16-bit stereo at `frequency`, 1024-sample buffer. False with the reason in
+// `error` when there is no audio device.
+bool openMixerForChecks(int frequency, std::string* error = nullptr);
+void closeMixerForChecks();
+
+struct SoundFileCheck {
+    bool opens = false;
+    bool wav = false;    // music only: streamed as WAV data
+    bool plays = false;  // music only: started looping (and stopped again)
+    std::string error;   // why it did not open or play
+};
+// Loads the file whole by its path, as an effect.
+SoundFileCheck checkEffectFile(const std::string& path);
+// Opens the file as streamed music, its decoder picked by content, and starts
+// and stops it.
+SoundFileCheck checkMusicFile(const std::string& path);
+
 }  // namespace engine
