@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/SdlEventInjection.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Event.h"
 #include "engine/core/Harness.h"
@@ -34,37 +34,22 @@ protected:
         h_.director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene_);
         h_.director().runWithScene(scene_);
         h_.advanceFrames(1);
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        engine::discardPendingEvents();
     }
     void note(const char* what, engine::Touch* t) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "%s %.1f,%.1f", what, double(t->getLocation().x), double(t->getLocation().y));
         log_.emplace_back(buf);
     }
-    Uint32 windowId() const { return SDL_GetWindowID(platform_.window()); }
-    void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.windowID = windowId();
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.windowID = windowId();
-            e.button.button = button;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    enum class Mouse { Motion, Down, Up };
+    void mouse(Mouse what, int x, int y, engine::InjectedButton button = engine::InjectedButton::Left) {
+        const bool pushed = what == Mouse::Motion
+                                ? engine::pushMouseMotion(platform_, x, y)
+                                : engine::pushMouseButton(platform_, what == Mouse::Down, x, y, button);
+        ASSERT_TRUE(pushed) << engine::sdlError();
     }
-    void key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = windowId();
-        e.key.keysym.sym = sym;
-        e.key.repeat = repeat;
-        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    void key(bool down, engine::InjectedKey k, bool repeat = false) {
+        ASSERT_TRUE(engine::pushKey(platform_, down, k, repeat)) << engine::sdlError();
     }
     // Hands the queued events to the director and runs the frame that delivers them.
     void frame() {
@@ -93,9 +78,9 @@ TEST_F(PlatformTest, MouseIsTouchZeroInDesignPointsWithYUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        SDL_SetWindowSize(platform_.window(), c.w, c.h);
+        engine::setWindowSize(platform_, c.w, c.h);
         int w = 0, h = 0;
-        SDL_GetWindowSize(platform_.window(), &w, &h);
+        engine::windowSize(platform_, w, h);
         ASSERT_EQ(w, c.w);
         ASSERT_EQ(h, c.h);
         const engine::Vec2 p = platform_.toDesign(c.x, c.y);
@@ -105,33 +90,29 @@ TEST_F(PlatformTest, MouseIsTouchZeroInDesignPointsWithYUp) {
 
     // Down, moves and up of the left button reach a listener as one touch;
     // other buttons and moves without a press do not.
-    SDL_SetWindowSize(platform_.window(), 320, 568);
-    mouse(SDL_MOUSEMOTION, 10, 10);
-    mouse(SDL_MOUSEBUTTONDOWN, 50, 500, SDL_BUTTON_RIGHT);
+    engine::setWindowSize(platform_, 320, 568);
+    mouse(Mouse::Motion, 10, 10);
+    mouse(Mouse::Down, 50, 500, engine::InjectedButton::Right);
     frame();
-    mouse(SDL_MOUSEBUTTONDOWN, 50, 500);
+    mouse(Mouse::Down, 50, 500);
     frame();
-    mouse(SDL_MOUSEBUTTONDOWN, 60, 500);  // a second press while held is not a new touch
-    mouse(SDL_MOUSEMOTION, 60, 490);
+    mouse(Mouse::Down, 60, 500);  // a second press while held is not a new touch
+    mouse(Mouse::Motion, 60, 490);
     frame();
-    mouse(SDL_MOUSEBUTTONUP, 60, 490, SDL_BUTTON_RIGHT);
-    mouse(SDL_MOUSEBUTTONUP, 70, 480);
+    mouse(Mouse::Up, 60, 490, engine::InjectedButton::Right);
+    mouse(Mouse::Up, 70, 480);
     frame();
-    mouse(SDL_MOUSEMOTION, 80, 470);
+    mouse(Mouse::Motion, 80, 470);
     frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"began 100.0,136.0", "moved 120.0,156.0", "ended 140.0,176.0"}));
 
     // A press still held when the window loses focus is cancelled; the
     // release that follows elsewhere is not delivered.
     log_.clear();
-    mouse(SDL_MOUSEBUTTONDOWN, 50, 500);
+    mouse(Mouse::Down, 50, 500);
     frame();
-    SDL_Event lost{};
-    lost.type = SDL_WINDOWEVENT;
-    lost.window.windowID = windowId();
-    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    ASSERT_EQ(SDL_PushEvent(&lost), 1);
-    mouse(SDL_MOUSEBUTTONUP, 50, 500);
+    ASSERT_TRUE(engine::pushFocusLost(platform_));
+    mouse(Mouse::Up, 50, 500);
     frame();
     ASSERT_EQ(log_.size(), 2u);
     EXPECT_EQ(log_[0], "began 100.0,136.0");
@@ -139,24 +120,22 @@ TEST_F(PlatformTest, MouseIsTouchZeroInDesignPointsWithYUp) {
 }
 
 TEST_F(PlatformTest, EscapeAndBackspaceAreTheBackKey) {
-    key(SDL_KEYDOWN, SDLK_ESCAPE);
-    key(SDL_KEYUP, SDLK_ESCAPE);
+    key(true, engine::InjectedKey::Escape);
+    key(false, engine::InjectedKey::Escape);
     frame();
-    key(SDL_KEYDOWN, SDLK_BACKSPACE);
-    key(SDL_KEYDOWN, SDLK_BACKSPACE, 1);  // held: repeats are not new presses
-    key(SDL_KEYUP, SDLK_BACKSPACE);
+    key(true, engine::InjectedKey::Backspace);
+    key(true, engine::InjectedKey::Backspace, true);  // held: repeats are not new presses
+    key(false, engine::InjectedKey::Backspace);
     frame();
-    key(SDL_KEYUP, SDLK_a);
-    key(SDL_KEYDOWN, SDLK_F11);  // full screen: nothing headless, and no key event
-    key(SDL_KEYUP, SDLK_F11);
+    key(false, engine::InjectedKey::A);
+    key(true, engine::InjectedKey::F11);  // full screen: nothing headless, and no key event
+    key(false, engine::InjectedKey::F11);
     frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"pressed 6", "released 6", "pressed 6", "released 6"}));
 }
 
 TEST_F(PlatformTest, ClosingTheWindowEndsTheLoop) {
-    SDL_Event e{};
-    e.type = SDL_QUIT;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(engine::pushQuit());
     EXPECT_FALSE(platform_.pollEvents());
 }
 

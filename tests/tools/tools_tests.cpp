@@ -1,15 +1,16 @@
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_mixer.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "bmfont.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlFont.h"
+#include "engine/backend/sdl/SdlImageDecoder.h"
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "generate.h"
 #include "manifest.h"
 
@@ -36,19 +37,16 @@ void writeFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using Picture = std::optional<engine::Image>;
 
-Surface loadRgba(const fs::path& p) {
-    Surface raw(IMG_Load(p.string().c_str()));
-    if (!raw) return nullptr;
-    return Surface(SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_RGBA32, 0));
+Picture loadRgba(const fs::path& p) {
+    engine::Image img;
+    if (!engine::SdlImageDecoder().decode(p.string(), img)) return std::nullopt;
+    return img;
 }
 
-SDL_Color pixel(SDL_Surface* s, int x, int y) {
-    auto* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
+engine::Color4B pixel(const engine::Image& s, int x, int y) {
+    const std::uint8_t* p = s.rgba.data() + (std::size_t(y) * std::size_t(s.width) + std::size_t(x)) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -69,13 +67,10 @@ public:
         // Headless: no window, no sound card.
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ASSERT_EQ(TTF_Init(), 0);
-        IMG_Init(IMG_INIT_PNG);
+        std::string error;
+        ASSERT_TRUE(engine::startFontAndImageLibraries(&error)) << error;
     }
-    void TearDown() override {
-        IMG_Quit();
-        TTF_Quit();
-    }
+    void TearDown() override { engine::stopFontAndImageLibraries(); }
 };
 const auto* const kSdl = ::testing::AddGlobalTestEnvironment(new SdlLibraries);
 
@@ -273,23 +268,23 @@ TEST_F(GenerateTree, WritesEveryEntryAndCopiesTheAuthoredTree) {
 TEST_F(GenerateTree, PicturesHaveBorderGradientLabelAndAlpha) {
     fs::path out = root / "out";
     ASSERT_TRUE(run(out).errors.empty());
-    Surface wide = loadRgba(out / "wide.png");
+    Picture wide = loadRgba(out / "wide.png");
     ASSERT_TRUE(wide);
-    EXPECT_EQ(wide->w, 88);
-    EXPECT_EQ(wide->h, 40);
-    SDL_Color edge = pixel(wide.get(), 1, 20), inner = pixel(wide.get(), 3, 3), low = pixel(wide.get(), 3, 36);
+    EXPECT_EQ(wide->width, 88);
+    EXPECT_EQ(wide->height, 40);
+    engine::Color4B edge = pixel(*wide, 1, 20), inner = pixel(*wide, 3, 3), low = pixel(*wide, 3, 36);
     EXPECT_LT(edge.b, inner.b);  // darker border
     EXPECT_LT(low.b, inner.b);   // gradient runs darker downwards
     EXPECT_EQ(inner.a, 255);
     int bright = 0;
     for (int y = 2; y < 38; ++y)
         for (int x = 2; x < 86; ++x)
-            if (pixel(wide.get(), x, y).r > 200) ++bright;
+            if (pixel(*wide, x, y).r > 200) ++bright;
     EXPECT_GT(bright, 20) << "label text not drawn";
 
-    Surface faint = loadRgba(out / "faint.png");
+    Picture faint = loadRgba(out / "faint.png");
     ASSERT_TRUE(faint);
-    EXPECT_EQ(pixel(faint.get(), 32, 60).a, 0x20);  // see-through layer stays see-through
+    EXPECT_EQ(pixel(*faint, 32, 60).a, 0x20);  // see-through layer stays see-through
 }
 
 TEST_F(GenerateTree, SoundsAreShortTonesAndMusicIsALoop) {
@@ -330,14 +325,14 @@ TEST_F(GenerateTree, BitmapFontCoversTheAuthoredTextAndAscii) {
     ASSERT_NE(a, nullptr);
     ASSERT_GT(a->width, 0);
     EXPECT_GT(a->xadvance, 0);
-    Surface page = loadRgba(out / "Localize/CN" / f.pageFiles.at(a->page));
+    Picture page = loadRgba(out / "Localize/CN" / f.pageFiles.at(a->page));
     ASSERT_TRUE(page);
     int ink = 0;
     for (int y = a->y; y < a->y + a->height; ++y)
         for (int x = a->x; x < a->x + a->width; ++x)
-            if (pixel(page.get(), x, y).a > 128) ++ink;
+            if (pixel(*page, x, y).a > 128) ++ink;
     EXPECT_GT(ink, 10);
-    EXPECT_EQ(pixel(page.get(), page->w - 1, page->h - 1).a, 0);
+    EXPECT_EQ(pixel(*page, page->width - 1, page->height - 1).a, 0);
 }
 
 TEST_F(GenerateTree, OutputIsTheSameOnEveryRun) {
@@ -391,18 +386,18 @@ TEST_F(BuiltAssets, NamedPicturesHaveTheSizesTheScreensUse) {
         {"game_D_01.png", 180, 90}, {"game_B_01.png", 90, 180}, {"g_z_34.png", 180, 90},
     };
     for (const auto& c : cases) {
-        Surface s(IMG_Load((dir / c.name).string().c_str()));
+        Picture s = loadRgba(dir / c.name);
         ASSERT_TRUE(s) << c.name;
-        EXPECT_EQ(s->w, c.w) << c.name;
-        EXPECT_EQ(s->h, c.h) << c.name;
+        EXPECT_EQ(s->width, c.w) << c.name;
+        EXPECT_EQ(s->height, c.h) << c.name;
     }
-    Surface slot(IMG_Load((dir / "g_ib_1.png").string().c_str()));
+    Picture slot = loadRgba(dir / "g_ib_1.png");
     ASSERT_TRUE(slot);
-    EXPECT_EQ(slot->w, 88);
+    EXPECT_EQ(slot->width, 88);
     for (const char* strip : {"t_d2.png", "t_d3.png", "t_d4.png"}) {
-        Surface s(IMG_Load((dir / strip).string().c_str()));
+        Picture s = loadRgba(dir / strip);
         ASSERT_TRUE(s) << strip;
-        EXPECT_EQ(s->w, 640) << strip;
+        EXPECT_EQ(s->width, 640) << strip;
     }
 }
 
@@ -410,25 +405,21 @@ TEST_F(BuiltAssets, NamedPicturesHaveTheSizesTheScreensUse) {
 // opens from a stream, where the mixer picks the decoder by content (opened by
 // path, a ".mp3" name makes it try the MP3 decoder).
 TEST_F(BuiltAssets, SoundFilesOpenWithTheMixerWhateverTheirExtension) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    std::string error;
+    ASSERT_TRUE(engine::openMixerForChecks(22050, &error)) << error;
     for (const char* name : {"button.mp3", "decide2.wav", "Deep_Search.mp3"}) {
-        Mix_Chunk* chunk = Mix_LoadWAV((dir / name).string().c_str());
-        EXPECT_NE(chunk, nullptr) << name << ": " << Mix_GetError();
-        if (chunk) Mix_FreeChunk(chunk);
+        engine::SoundFileCheck chunk = engine::checkEffectFile((dir / name).string());
+        EXPECT_TRUE(chunk.opens) << name << ": " << chunk.error;
     }
     for (const char* name : {"Deep_Search.mp3", "yasashii_kimoti.mp3", "step03.wav"}) {
-        Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromFile((dir / name).string().c_str(), "rb"), 1);
-        EXPECT_NE(music, nullptr) << name << ": " << Mix_GetError();
-        if (music) {
-            EXPECT_EQ(Mix_GetMusicType(music), MUS_WAV) << name;
-            EXPECT_EQ(Mix_PlayMusic(music, -1), 0) << Mix_GetError();
-            Mix_HaltMusic();
-            Mix_FreeMusic(music);
+        engine::SoundFileCheck music = engine::checkMusicFile((dir / name).string());
+        EXPECT_TRUE(music.opens) << name << ": " << music.error;
+        if (music.opens) {
+            EXPECT_TRUE(music.wav) << name;
+            EXPECT_TRUE(music.plays) << music.error;
         }
     }
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    engine::closeMixerForChecks();
 }
 
 TEST_F(BuiltAssets, BitmapFontsAreInTheLanguageFolderAndTheRoot) {
@@ -441,8 +432,7 @@ TEST_F(BuiltAssets, BitmapFontsAreInTheLanguageFolderAndTheRoot) {
         EXPECT_GT(f.lineHeight, 0) << name;
         for (const auto& [id, page] : f.pageFiles) EXPECT_TRUE(fs::exists(file.parent_path() / page)) << page;
     }
-    TTF_Font* ttf = TTF_OpenFont((dir / "fonts/FontopoNIHONGO.ttf").string().c_str(), 24);
-    ASSERT_NE(ttf, nullptr) << TTF_GetError();
-    EXPECT_TRUE(TTF_GlyphIsProvided32(ttf, U'\u3042'));
-    TTF_CloseFont(ttf);
+    engine::TtfFont ttf((dir / "fonts/FontopoNIHONGO.ttf").string(), 24);
+    ASSERT_TRUE(ttf.ok()) << engine::sdlError();
+    EXPECT_TRUE(ttf.hasGlyph(U'\u3042'));
 }

@@ -1,9 +1,5 @@
 #include "generate.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -15,24 +11,26 @@
 #include <thread>
 
 #include "bmfont.h"
+#include "engine/backend/sdl/SdlFont.h"
+#include "engine/backend/sdl/SdlImageDecoder.h"
+#include "engine/backend/sdl/SdlLibraries.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 
 namespace fs = std::filesystem;
 
 namespace assetgen {
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+using engine::Image;
+using engine::TtfFont;
 
-struct FontDeleter {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
-
-SurfacePtr newCanvas(int w, int h) {
-    return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+// A clear RGBA picture.
+Image newCanvas(int w, int h) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(std::size_t(w) * std::size_t(h) * 4, 0);
+    return img;
 }
 
 bool writeBytes(const fs::path& file, const void* data, std::size_t size) {
@@ -55,51 +53,52 @@ constexpr int kLabelSizes[] = {28, 22, 17, 13, 10, 8};
 class LabelFonts {
 public:
     explicit LabelFonts(const fs::path& file) {
-        for (int pt : kLabelSizes) fonts_.emplace_back(TTF_OpenFont(file.string().c_str(), pt));
+        for (int pt : kLabelSizes) fonts_.emplace_back(file.string(), pt);
     }
     bool ok() const {
-        return std::all_of(fonts_.begin(), fonts_.end(), [](const FontPtr& f) { return f != nullptr; });
+        return std::all_of(fonts_.begin(), fonts_.end(), [](const TtfFont& f) { return f.ok(); });
     }
 
-    // The picture's name and label, white on a dark shadow, as one surface.
-    SurfacePtr render(const std::vector<std::string>& lines, int maxW, int maxH) const {
+    // The picture's name and label, white on a dark shadow, as one picture;
+    // false when a line cannot be rendered.
+    bool render(const std::vector<std::string>& lines, int maxW, int maxH, Image& out) const {
         std::size_t pick = fonts_.size() - 1;
         for (std::size_t i = 0; i < fonts_.size(); ++i) {
             int totalH = 0, widest = 0;
             for (const auto& l : lines) {
                 int w = 0, h = 0;
-                TTF_SizeUTF8(fonts_[i].get(), l.c_str(), &w, &h);
+                fonts_[i].measure(l, w, h);
                 widest = std::max(widest, w);
                 totalH += h;
             }
             if (widest + 1 <= maxW && totalH + 1 <= maxH) { pick = i; break; }
         }
-        TTF_Font* font = fonts_[pick].get();
-        std::vector<SurfacePtr> white, black;
+        const TtfFont& font = fonts_[pick];
+        constexpr engine::Color4B kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+        std::vector<Image> white;
         int w = 0, h = 0;
+        // Lines are rendered once up front for their sizes, and so that a line
+        // that cannot be rendered leaves the picture without a label.
         for (const auto& l : lines) {
-            white.emplace_back(TTF_RenderUTF8_Blended(font, l.c_str(), SDL_Color{255, 255, 255, 255}));
-            black.emplace_back(TTF_RenderUTF8_Blended(font, l.c_str(), SDL_Color{0, 0, 0, 255}));
-            if (!white.back() || !black.back()) return nullptr;
-            w = std::max(w, white.back()->w);
-            h += white.back()->h;
+            Image black;
+            white.emplace_back();
+            if (!font.renderText(l, kWhite, white.back()) || !font.renderText(l, kBlack, black)) return false;
+            w = std::max(w, white.back().width);
+            h += white.back().height;
         }
-        SurfacePtr out = newCanvas(w + 1, h + 1);
-        if (!out) return nullptr;
-        SDL_FillRect(out.get(), nullptr, 0);
+        out = newCanvas(w + 1, h + 1);
         int y = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            SDL_Rect s{(w - white[i]->w) / 2 + 1, y + 1, 0, 0};
-            SDL_BlitSurface(black[i].get(), nullptr, out.get(), &s);
-            SDL_Rect d{(w - white[i]->w) / 2, y, 0, 0};
-            SDL_BlitSurface(white[i].get(), nullptr, out.get(), &d);
-            y += white[i]->h;
+            const int x = (w - white[i].width) / 2;
+            font.drawText(out, lines[i], kBlack, x + 1, y + 1);
+            font.drawText(out, lines[i], kWhite, x, y);
+            y += white[i].height;
         }
-        return out;
+        return true;
     }
 
 private:
-    std::vector<FontPtr> fonts_;
+    std::vector<TtfFont> fonts_;
 };
 
 std::uint8_t shade(std::uint8_t v, double f) {
@@ -107,17 +106,16 @@ std::uint8_t shade(std::uint8_t v, double f) {
 }
 
 // Vertical gradient of the entry's colour, a 2px darker border, then the label.
-bool drawPicture(const Entry& e, SDL_Surface* label, const fs::path& file, std::string& error) {
-    SurfacePtr canvas = newCanvas(e.width, e.height);
-    if (!canvas) { error = SDL_GetError(); return false; }
+bool drawPicture(const Entry& e, const Image* label, const fs::path& file, std::string& error) {
+    Image canvas = newCanvas(e.width, e.height);
     const Colour c = e.colour;
     const std::uint8_t borderAlpha = std::max<std::uint8_t>(c.a, 160);
-    auto* base = static_cast<std::uint8_t*>(canvas->pixels);
+    const std::size_t pitch = std::size_t(e.width) * 4;
     for (int y = 0; y < e.height; ++y) {
         double f = 1.0 - 0.35 * y / std::max(1, e.height - 1);
         std::uint8_t fill[4] = {shade(c.r, f), shade(c.g, f), shade(c.b, f), c.a};
         std::uint8_t edge[4] = {shade(c.r, 0.5 * f), shade(c.g, 0.5 * f), shade(c.b, 0.5 * f), borderAlpha};
-        std::uint8_t* row = base + static_cast<std::ptrdiff_t>(y) * canvas->pitch;
+        std::uint8_t* row = canvas.rgba.data() + static_cast<std::size_t>(y) * pitch;
         bool edgeRow = y < 2 || y >= e.height - 2;
         for (int x = 0; x < e.width; ++x) {
             const std::uint8_t* px = (edgeRow || x < 2 || x >= e.width - 2) ? edge : fill;
@@ -126,15 +124,22 @@ bool drawPicture(const Entry& e, SDL_Surface* label, const fs::path& file, std::
     }
     if (label) {
         // Faint layers keep the middle clear and carry their label at the top.
-        int y = c.a < 128 ? 4 : (e.height - label->h) / 2;
-        SDL_Rect at{(e.width - label->w) / 2, y, 0, 0};
-        SDL_BlitSurface(label, nullptr, canvas.get(), &at);
+        int y = c.a < 128 ? 4 : (e.height - label->height) / 2;
+        engine::blendImage(canvas, *label, (e.width - label->width) / 2, y);
     }
-    if (IMG_SavePNG(canvas.get(), file.string().c_str()) != 0) {
-        error = IMG_GetError();
+    if (!engine::savePng(canvas, file.string())) {
+        error = engine::sdlError();
         return false;
     }
     return true;
+}
+
+// Copies `src` into `dst` at (x, y), replacing what is there; `src` must fit.
+void copyInto(Image& dst, const Image& src, int x, int y) {
+    const std::size_t row = std::size_t(src.width) * 4;
+    for (int r = 0; r < src.height; ++r)
+        std::copy_n(src.rgba.data() + std::size_t(r) * row, row,
+                    dst.rgba.data() + (std::size_t(y + r) * std::size_t(dst.width) + std::size_t(x)) * 4);
 }
 
 void put16(std::vector<std::uint8_t>& b, unsigned v) {
@@ -151,58 +156,56 @@ void putTag(std::vector<std::uint8_t>& b, const char* t) {
 
 struct Glyph {
     char32_t ch;
-    SurfacePtr surface;
+    bool drawn;  // false: the font gave no picture for it
+    Image image;
     int advance;
 };
 
 // Renders the characters the font has and packs them row by row into pages.
 bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector<char32_t>& chars,
                      const fs::path& out, std::string& error) {
-    FontPtr font(TTF_OpenFont(fontFile.string().c_str(), e.width));
-    if (!font) { error = TTF_GetError(); return false; }
-    const SDL_Color colour{e.colour.r, e.colour.g, e.colour.b, e.colour.a};
-    const int fontH = TTF_FontHeight(font.get());
+    TtfFont font(fontFile.string(), e.width);
+    if (!font.ok()) { error = engine::sdlError(); return false; }
+    const engine::Color4B colour{e.colour.r, e.colour.g, e.colour.b, e.colour.a};
+    const int fontH = font.height();
     std::vector<Glyph> glyphs;
     for (char32_t ch : chars) {
-        if (!TTF_GlyphIsProvided32(font.get(), ch)) continue;
-        int minx, maxx, miny, maxy, advance = 0;
-        if (TTF_GlyphMetrics32(font.get(), ch, &minx, &maxx, &miny, &maxy, &advance) != 0) continue;
-        SurfacePtr s(TTF_RenderGlyph32_Blended(font.get(), ch, colour));
-        glyphs.push_back({ch, std::move(s), advance});
+        if (!font.hasGlyph(ch)) continue;
+        TtfFont::GlyphMetrics m;
+        if (!font.glyphMetrics(ch, m)) continue;
+        Glyph g{ch, false, {}, m.advance};
+        g.drawn = font.renderGlyph(ch, colour, g.image);
+        glyphs.push_back(std::move(g));
     }
     if (glyphs.empty()) { error = "the font has none of the characters"; return false; }
 
     constexpr int kPage = 1024, kPad = 1;
     FontFile f;
-    f.face = TTF_FontFaceFamilyName(font.get()) ? TTF_FontFaceFamilyName(font.get()) : "font";
+    f.face = font.familyName().empty() ? "font" : font.familyName();
     f.size = e.width;
     f.lineHeight = e.height;
     const int yoff = std::max(0, (e.height - fontH) / 2);
-    f.base = yoff + TTF_FontAscent(font.get());
+    f.base = yoff + font.ascent();
     f.scaleW = f.scaleH = kPage;
 
-    std::vector<SurfacePtr> pages;
+    std::vector<Image> pages;
     int x = kPad, y = kPad, rowH = 0;
     auto newPage = [&] {
         pages.push_back(newCanvas(kPage, kPage));
-        if (pages.back()) SDL_FillRect(pages.back().get(), nullptr, 0);
         x = kPad; y = kPad; rowH = 0;
-        return pages.back() != nullptr;
     };
-    if (!newPage()) { error = SDL_GetError(); return false; }
+    newPage();
     for (auto& g : glyphs) {
         FontChar c;
         c.id = static_cast<unsigned>(g.ch);
         c.xadvance = g.advance;
         c.yoffset = yoff;
-        if (g.surface) {
-            int w = g.surface->w, h = g.surface->h;
+        if (g.drawn) {
+            int w = g.image.width, h = g.image.height;
             if (w + 2 * kPad > kPage || h + 2 * kPad > kPage) { error = "glyph larger than a page"; return false; }
             if (x + w + kPad > kPage) { x = kPad; y += rowH + kPad; rowH = 0; }
-            if (y + h + kPad > kPage && !newPage()) { error = SDL_GetError(); return false; }
-            SDL_SetSurfaceBlendMode(g.surface.get(), SDL_BLENDMODE_NONE);
-            SDL_Rect at{x, y, 0, 0};
-            SDL_BlitSurface(g.surface.get(), nullptr, pages.back().get(), &at);
+            if (y + h + kPad > kPage) newPage();
+            copyInto(pages.back(), g.image, x, y);
             c.x = x; c.y = y; c.width = w; c.height = h;
             x += w + kPad;
             rowH = std::max(rowH, h);
@@ -215,8 +218,8 @@ bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector
     for (std::size_t i = 0; i < pages.size(); ++i) {
         std::string pageName = stem + "_" + std::to_string(i) + ".png";
         f.pageFiles[static_cast<int>(i)] = pageName;
-        if (IMG_SavePNG(pages[i].get(), (out.parent_path() / pageName).string().c_str()) != 0) {
-            error = IMG_GetError();
+        if (!engine::savePng(pages[i], (out.parent_path() / pageName).string())) {
+            error = engine::sdlError();
             return false;
         }
     }
@@ -333,7 +336,7 @@ Report generate(const Manifest& manifest, const Options& opt) {
     };
     LabelFonts labels(opt.fontFile);
     if (!labels.ok()) {
-        r.errors.push_back(opt.fontFile.string() + ": cannot open font: " + TTF_GetError());
+        r.errors.push_back(opt.fontFile.string() + ": cannot open font: " + engine::sdlError());
         return r;
     }
     std::error_code ec;
@@ -342,21 +345,23 @@ Report generate(const Manifest& manifest, const Options& opt) {
     // Labels are drawn here (the font library is single-threaded); pictures are filled
     // and encoded by the workers.
     std::vector<const Entry*> images;
-    std::vector<SurfacePtr> labelSurfaces;
+    std::vector<Image> labelImages;
+    std::vector<bool> labelled;
     for (const auto& e : manifest.entries) {
         if (e.kind != Kind::Image) continue;
         std::string stem = fs::path(e.name).stem().string();
         std::vector<std::string> lines{stem};
         if (e.label != stem && e.label != e.name) lines.push_back(e.label);
         images.push_back(&e);
-        labelSurfaces.push_back(labels.render(lines, e.width - 4, e.height - 4));
+        labelImages.emplace_back();
+        labelled.push_back(labels.render(lines, e.width - 4, e.height - 4, labelImages.back()));
     }
     std::vector<std::string> imageErrors(images.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < images.size(); i = next++) {
             std::string err;
-            if (!drawPicture(*images[i], labelSurfaces[i].get(), opt.outDir / images[i]->name, err))
+            if (!drawPicture(*images[i], labelled[i] ? &labelImages[i] : nullptr, opt.outDir / images[i]->name, err))
                 imageErrors[i] = err.empty() ? "cannot write" : err;
         }
     };
@@ -428,10 +433,11 @@ std::vector<std::string> verify(const Manifest& manifest, const fs::path& outDir
         if (!fs::is_regular_file(file, ec)) { problem("missing"); continue; }
         switch (e.kind) {
             case Kind::Image: {
-                SurfacePtr s(IMG_Load(file.string().c_str()));
-                if (!s) problem(std::string("does not load: ") + IMG_GetError());
-                else if (s->w != e.width || s->h != e.height)
-                    problem("is " + std::to_string(s->w) + "x" + std::to_string(s->h) + ", expected " +
+                Image img;
+                if (!engine::SdlImageDecoder().decode(file.string(), img))
+                    problem("does not load: " + engine::sdlError());
+                else if (img.width != e.width || img.height != e.height)
+                    problem("is " + std::to_string(img.width) + "x" + std::to_string(img.height) + ", expected " +
                             std::to_string(e.width) + "x" + std::to_string(e.height));
                 break;
             }
@@ -456,8 +462,7 @@ std::vector<std::string> verify(const Manifest& manifest, const fs::path& outDir
                 break;
             }
             case Kind::TrueType: {
-                FontPtr f(TTF_OpenFont(file.string().c_str(), 20));
-                if (!f) problem(std::string("does not open: ") + TTF_GetError());
+                if (!TtfFont(file.string(), 20).ok()) problem("does not open: " + engine::sdlError());
                 break;
             }
         }

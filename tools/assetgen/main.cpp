@@ -1,13 +1,10 @@
 // lumbrava_assetgen: makes the placeholder pictures, sounds and fonts of the
 // manifest into the build's asset folder, or checks them with --verify.
-#include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/backend/sdl/SdlLibraries.h"
 #include "generate.h"
 #include "manifest.h"
 
@@ -38,11 +35,11 @@ int main(int argc, char** argv) {
     }
     if (manifestFile.empty() || opt.outDir.empty() || (!verifyOnly && opt.fontFile.empty())) return usage();
 
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "lumbrava_assetgen: font library: %s\n", TTF_GetError());
+    std::string libraryError;
+    if (!engine::startFontAndImageLibraries(&libraryError)) {
+        std::fprintf(stderr, "lumbrava_assetgen: font library: %s\n", libraryError.c_str());
         return 1;
     }
-    IMG_Init(IMG_INIT_PNG);
 
     auto manifest = assetgen::loadManifest(manifestFile);
     for (const auto& e : manifest.errors) std::fprintf(stderr, "lumbrava_assetgen: %s\n", e.c_str());
@@ -62,7 +59,6 @@ int main(int argc, char** argv) {
                     report.copied);
         if (!report.errors.empty()) status = 1;
     }
-    IMG_Quit();
-    TTF_Quit();
+    engine::stopFontAndImageLibraries();
     return status;
 }
