@@ -50,21 +50,12 @@ bool TtfFont::renderText(const std::string& text, Color4B colour, Image& out) co
 }
 
 bool TtfFont::drawText(Image& dst, const std::string& text, Color4B colour, int x, int y) const {
-    if (!ok() || dst.width <= 0 || dst.height <= 0 ||
-        dst.rgba.size() < std::size_t(dst.width) * std::size_t(dst.height) * 4)
-        return false;
+    if (!ok()) return false;
     // SDL_ttf's own surface is blitted as it comes: converting it first would
     // take another path through SDL's blitter and round differently.
     SDL_Surface* s = TTF_RenderUTF8_Blended(handle_->font, text.c_str(), sdlColour(colour));
     if (!s) return false;
-    SDL_Surface* d = SDL_CreateRGBSurfaceWithFormatFrom(dst.rgba.data(), dst.width, dst.height, 32, dst.width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    bool ok = d != nullptr;
-    if (ok) {
-        SDL_Rect at{x, y, 0, 0};
-        ok = SDL_BlitSurface(s, nullptr, d, &at) == 0;
-    }
-    SDL_FreeSurface(d);
+    bool ok = blitOnto(s, dst, x, y);
     SDL_FreeSurface(s);
     return ok;
 }

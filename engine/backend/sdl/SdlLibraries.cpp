@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/SdlLibraries.h"
+#include "engine/backend/sdl/SdlSurfaceImage.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -34,17 +35,23 @@ void stopFontAndImageLibraries() {
 
 std::string sdlError() { return SDL_GetError(); }
 
-bool blendImage(Image& dst, const Image& src, int x, int y) {
-    if (!wellFormed(dst) || !wellFormed(src)) return false;
+bool blitOnto(SDL_Surface* src, Image& dst, int x, int y) {
+    if (!src || !wellFormed(dst)) return false;
     SDL_Surface* d = wrap(dst);
-    SDL_Surface* s = wrap(src);
-    bool ok = d && s && SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND) == 0;
+    bool ok = d != nullptr;
     if (ok) {
         SDL_Rect at{x, y, 0, 0};
-        ok = SDL_BlitSurface(s, nullptr, d, &at) == 0;
+        ok = SDL_BlitSurface(src, nullptr, d, &at) == 0;
     }
-    SDL_FreeSurface(s);
     SDL_FreeSurface(d);
+    return ok;
+}
+
+bool blendImage(Image& dst, const Image& src, int x, int y) {
+    if (!wellFormed(dst) || !wellFormed(src)) return false;
+    SDL_Surface* s = wrap(src);
+    bool ok = s && SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND) == 0 && blitOnto(s, dst, x, y);
+    SDL_FreeSurface(s);
     return ok;
 }
 

@@ -11,4 +11,8 @@ namespace engine {
 // width or height gives an empty picture of that size); false on failure.
 bool surfaceToImage(SDL_Surface* surface, Image& out);
 
+// Blends `src` onto the picture `dst` with its top-left corner at (x, y),
+// through SDL's own blitter; false on failure. `src` stays the caller's.
+bool blitOnto(SDL_Surface* src, Image& dst, int x, int y);
+
 }  // namespace engine
