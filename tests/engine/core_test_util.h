@@ -3,6 +3,7 @@
 // root, a harness with one running scene, and frame counting relative to a
 // start mark.
 
+#include "support/AssetRoot.h"
 #include "support/TempDir.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -97,8 +98,6 @@ using test_support::TempDir;
 class CoreFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot_ = engine::FileUtils::instance().assetRoot();
-        engine::FileUtils::instance().setAssetRoot(dir_.path());
         engine::installSdlImageDecoder();
         dir_.write("base.png", makePng(8, 8));
         dir_.write("f1.png", makePng(10, 10));
@@ -117,7 +116,6 @@ protected:
         // pictures can still be found.
         h.director().reset();
         engine::TextureCache::instance().removeAll();
-        engine::FileUtils::instance().setAssetRoot(savedRoot_);
     }
 
     // Frames are counted from the last mark: the first frame after it is 1.
@@ -137,7 +135,7 @@ protected:
 
     engine::Harness h;  // first: reset before anything is made
     TempDir dir_;
-    std::string savedRoot_;
+    test_support::AssetRootOverride assetRoot_{dir_.path()};
     engine::Scene* scene_ = nullptr;
     std::uint64_t start_ = 0;
     std::vector<std::string> log;

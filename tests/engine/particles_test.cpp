@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AssetRoot.h"
 #include "engine/core/Harness.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Ref.h"
@@ -102,8 +103,6 @@ Keys with(Keys keys, const Keys& changes) {
 class Particles : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot_ = FileUtils::instance().assetRoot();
-        FileUtils::instance().setAssetRoot(dir_.path());
         dir_.write("spark.png", "pixels");
         TextureCache::instance().removeAll();
         TextureCache::instance().setDecoder(std::make_shared<WhiteDecoder>());
@@ -114,7 +113,6 @@ protected:
     void TearDown() override {
         TextureCache::instance().removeAll();
         TextureCache::instance().setDecoder(nullptr);
-        FileUtils::instance().setAssetRoot(savedRoot_);
     }
 
     // Writes `keys` as particles/<name> and makes a system from it (not added).
@@ -131,7 +129,7 @@ protected:
     void frames(unsigned n) { harness_.advanceFrames(n); }
 
     TempDir dir_;
-    std::string savedRoot_;
+    test_support::AssetRootOverride assetRoot_{dir_.path()};
     Harness harness_;
     RefPtr<Scene> scene_;
 };

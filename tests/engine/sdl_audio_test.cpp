@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AssetRoot.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/backend/sdl/SdlAudio.h"
@@ -47,8 +48,6 @@ std::string wavBytes(double seconds) {
 class SdlAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot_ = FileUtils::instance().assetRoot();
-        FileUtils::instance().setAssetRoot(dir_.path());
         // WAV data under the names the game uses.
         dir_.write("se/click.mp3", wavBytes(0.2));
         dir_.write("se/door.wav", wavBytes(0.2));
@@ -60,11 +59,10 @@ protected:
     }
     void TearDown() override {
         audio_.reset();
-        FileUtils::instance().setAssetRoot(savedRoot_);
     }
 
     TempDir dir_;
-    std::string savedRoot_;
+    test_support::AssetRootOverride assetRoot_{dir_.path()};
     std::unique_ptr<SdlAudio> audio_;
 };
 

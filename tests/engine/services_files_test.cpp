@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "support/AssetRoot.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "services_test_util.h"
@@ -17,22 +18,10 @@ namespace {
 
 class ServicesFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedRoot_ = fu().assetRoot();
-        savedPaths_ = fu().searchPaths();
-        fu().clearSearchPaths();
-        fu().setAssetRoot(root_.path());
-    }
-    void TearDown() override {
-        fu().setAssetRoot(savedRoot_);
-        fu().clearSearchPaths();
-        for (const auto& p : savedPaths_) fu().addSearchPath(p);
-    }
     static FileUtils& fu() { return FileUtils::instance(); }
 
     TempDir root_;
-    std::string savedRoot_;
-    std::vector<std::string> savedPaths_;
+    test_support::AssetRootOverride assetRoot_{root_.path()};
 };
 
 // Sets an environment variable for the scope, restoring it afterwards.

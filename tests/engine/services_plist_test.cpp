@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "support/AssetRoot.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/services/PropertyList.h"
@@ -37,13 +38,8 @@ Value nestedArrays(int depth) {
 
 class ServicesPlist : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedRoot_ = FileUtils::instance().assetRoot();
-        FileUtils::instance().setAssetRoot(dir_.path());
-    }
-    void TearDown() override { FileUtils::instance().setAssetRoot(savedRoot_); }
     TempDir dir_;
-    std::string savedRoot_;
+    test_support::AssetRootOverride assetRoot_{dir_.path()};
 };
 
 }  // namespace

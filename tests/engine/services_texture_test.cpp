@@ -1,6 +1,7 @@
 // The texture cache and the SDL2_image decoder.
 #include <gtest/gtest.h>
 
+#include "support/AssetRoot.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/core/Ref.h"
 #include "engine/services/FileUtils.h"
@@ -50,8 +51,6 @@ public:
 class ServicesTexture : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedRoot_ = FileUtils::instance().assetRoot();
-        FileUtils::instance().setAssetRoot(dir_.path());
         dir_.write("a.png", pngBytes());
         dir_.write("pics/b.png", pngBytes());
         dir_.write("broken.png", "not a picture");
@@ -69,12 +68,11 @@ protected:
         // Leave the cache able to decode for whatever runs next.
         if (hadDecoder_) installSdlImageDecoder();
         else cache().setDecoder(nullptr);
-        FileUtils::instance().setAssetRoot(savedRoot_);
     }
     static TextureCache& cache() { return TextureCache::instance(); }
 
     TempDir dir_;
-    std::string savedRoot_;
+    test_support::AssetRootOverride assetRoot_{dir_.path()};
     std::shared_ptr<CountingDecoder> decoder_;
     long baseline_ = 0;
     bool hadDecoder_ = false;

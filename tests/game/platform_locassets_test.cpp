@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/AssetRoot.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/PropertyList.h"
 #include "game/platform_test_util.h"
@@ -26,23 +28,17 @@ std::string plistDict(const std::string& body) {
 class LocAssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldRoot_ = files().assetRoot();
-        oldPaths_ = files().searchPaths();
-        files().clearSearchPaths();
-        files().setAssetRoot(dir_.path());
+        assetRoot_.emplace(dir_.path());
     }
     void TearDown() override {
-        files().setAssetRoot(oldRoot_);
-        files().clearSearchPaths();
-        for (const auto& p : oldPaths_) files().addSearchPath(p);
+        assetRoot_.reset();  // the labels are read again from the real assets
         LocAssets::getInstance()->ReadLanguageFiles();
     }
     static engine::FileUtils& files() { return engine::FileUtils::instance(); }
     static std::string firstString(const engine::ValueVector& v) { return v.empty() ? "<empty>" : v[0].asString(); }
 
     platform_test::TempDir dir_;
-    std::string oldRoot_;
-    std::vector<std::string> oldPaths_;
+    std::optional<test_support::AssetRootOverride> assetRoot_;
 };
 
 TEST_F(LocAssetsTest, LanguageIsFixedToTheCnFolder) {
