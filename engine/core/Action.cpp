@@ -300,17 +300,25 @@ MoveBy* MoveBy::create(double d, const Vec2& delta) {
 
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
+    shift_ = Vec2();
 }
 
-void MoveBy::update(float t) {
-    if (target_) target_->setPosition(start_ + delta_ * t);
+void MoveBy::place(const Vec2& offset, bool atEnd) {
+    if (!target_) return;
+    shift_ = shift_ + (target_->getPosition() - previous_);
+    target_->setPosition(atEnd && toPoint_ ? end_ + shift_ : start_ + shift_ + offset);
+    // What the node really holds: a node may adjust what it is given.
+    previous_ = target_->getPosition();
 }
+
+void MoveBy::update(float t) { place(delta_ * t, t >= 1.0f); }
 
 MoveTo* MoveTo::create(double d, const Vec2& end) {
     auto* a = new MoveTo();
     a->setDuration(d);
     a->end_ = end;
+    a->toPoint_ = true;
     return autoreleased(a);
 }
 
@@ -328,24 +336,19 @@ JumpBy* JumpBy::create(double d, const Vec2& delta, float height, int jumps) {
     return autoreleased(a);
 }
 
-void JumpBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
-}
-
 void JumpBy::update(float t) {
-    if (!target_) return;
     float frac = std::fmod(t * float(jumps_), 1.0f);
     if (t >= 1.0f) frac = 0;
     float y = height_ * 4 * frac * (1 - frac) + delta_.y * t;
     float x = delta_.x * t;
-    target_->setPosition(start_ + Vec2(x, y));
+    place(Vec2(x, y), t >= 1.0f);
 }
 
 JumpTo* JumpTo::create(double d, const Vec2& end, float height, int jumps) {
     auto* a = new JumpTo();
     a->setDuration(d);
     a->end_ = end;
+    a->toPoint_ = true;
     a->height_ = height;
     a->jumps_ = jumps > 0 ? jumps : 1;
     return autoreleased(a);

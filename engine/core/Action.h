@@ -179,6 +179,11 @@ public:
     void update(float) override {}
 };
 
+// Moves add their change to wherever the node is now: two moves at once
+// sum, and a position set from elsewhere during a move is kept (each step
+// carries what moved the node since the move last set it). The "To" forms
+// take their change at start and end exactly on their point when nothing
+// else moved the node.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(double d, const Vec2& delta);
@@ -186,26 +191,28 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 delta_, start_;
+    // Sets start + (moves from elsewhere) + offset; at the end of a "To"
+    // form, its point + (moves from elsewhere).
+    void place(const Vec2& offset, bool atEnd);
+    Vec2 delta_, start_, end_;
+    bool toPoint_ = false;
+
+private:
+    Vec2 shift_, previous_;
 };
 
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(double d, const Vec2& end);
     void startWithTarget(Node* target) override;
-
-private:
-    Vec2 end_;
 };
 
-class JumpBy : public ActionInterval {
+class JumpBy : public MoveBy {
 public:
     static JumpBy* create(double d, const Vec2& delta, float height, int jumps);
-    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:
-    Vec2 delta_, start_;
     float height_ = 0;
     int jumps_ = 1;
 };
@@ -214,9 +221,6 @@ class JumpTo : public JumpBy {
 public:
     static JumpTo* create(double d, const Vec2& end, float height, int jumps);
     void startWithTarget(Node* target) override;
-
-private:
-    Vec2 end_;
 };
 
 class ScaleTo : public ActionInterval {

@@ -105,6 +105,83 @@ TEST_F(CoreActions, TweensHaveExactValuesAtEachFrame) {
     }
 }
 
+TEST_F(CoreActions, MovesAddTheirChangeToWhereverTheNodeIs) {
+    struct Case {
+        const char* name;
+        Vec2 from;
+        std::function<Action*()> make;
+        unsigned meddleFrame;  // after this frame the node is put at `meddleTo` (0: never)
+        Vec2 meddleTo;
+        unsigned lastFrame;
+        std::vector<std::pair<unsigned, Vec2>> rows;  // frame -> position after it
+    };
+    const Case cases[] = {
+        {"two moves at once sum", Vec2(0, 0),
+         [] { return Spawn::create(MoveBy::create(1.0, Vec2(60, 0)), MoveBy::create(1.0, Vec2(0, 60))); }, 0, {}, 60,
+         {{1, {1, 1}}, {30, {30, 30}}, {60, {60, 60}}}},
+        {"moves of different lengths sum", Vec2(10, 10),
+         [] { return Spawn::create(MoveBy::create(0.5, Vec2(30, 0)), MoveTo::create(1.0, Vec2(10, 70))); }, 0, {},
+         60, {{30, {40, 40}}, {45, {40, 55}}, {60, {40, 70}}}},
+        {"a jump and a move sum", Vec2(0, 0),
+         [] { return Spawn::create(JumpTo::create(0.3, Vec2(30, 0), 30, 1), MoveBy::create(0.3, Vec2(0, 60))); }, 0,
+         {}, 18, {{9, {15, 60}}, {18, {30, 60}}}},
+        {"a position set during a MoveBy is kept", Vec2(0, 0), [] { return MoveBy::create(1.0, Vec2(60, 0)); }, 30,
+         {100, 50}, 60, {{30, {30, 0}}, {31, {101, 50}}, {60, {130, 50}}}},
+        {"a position set during a MoveTo is kept", Vec2(0, 0), [] { return MoveTo::create(1.0, Vec2(60, 0)); }, 30,
+         {40, 20}, 60, {{31, {41, 20}}, {60, {70, 20}}}},
+        {"a position set during a move in a sequence is kept", Vec2(0, 0),
+         [] {
+             return Sequence::create(MoveBy::create(0.5, Vec2(30, 0)), MoveTo::create(0.5, Vec2(60, 0)));
+         },
+         15, {15, -10}, 60, {{30, {30, -10}}, {60, {60, 0}}}},
+        {"a position set during a jump is kept", Vec2(0, 0), [] { return JumpBy::create(0.3, Vec2(30, 0), 30, 1); },
+         9, {15, 130}, 18, {{12, {20, 126.6667f}}, {18, {30, 100}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        Node* n = addNode();
+        n->setPosition(c.from);
+        n->runAction(c.make());
+        bool meddled = false;
+        for (const auto& [frame, want] : c.rows) {
+            if (c.meddleFrame && frame > c.meddleFrame && !meddled) {
+                runTo(c.meddleFrame);
+                n->setPosition(c.meddleTo);
+                meddled = true;
+            }
+            runTo(frame);
+            EXPECT_NEAR(n->getPositionX(), want.x, 2e-3f) << "frame " << frame;
+            EXPECT_NEAR(n->getPositionY(), want.y, 2e-3f) << "frame " << frame;
+        }
+        EXPECT_EQ(current() - 1, c.lastFrame);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        n->removeFromParent();
+    }
+}
+
+TEST_F(CoreActions, MovesToAPointEndExactlyOnIt) {
+    // Start + (end - start) misses these in float.
+    const Vec2 from(100.7f, 17.1f), to(-3.3f, 4.9f);
+    const std::pair<const char*, std::function<Action*()>> cases[] = {
+        {"MoveTo", [to] { return MoveTo::create(0.5, to); }},
+        {"JumpTo", [to] { return JumpTo::create(0.5, to, 40, 2); }},
+        {"MoveTo in a sequence", [to] { return Sequence::create(DelayTime::create(0.1), MoveTo::create(0.4, to)); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        mark();
+        Node* n = addNode();
+        n->setPosition(from);
+        n->runAction(make());
+        runTo(30);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(n->getPositionX(), to.x);
+        EXPECT_EQ(n->getPositionY(), to.y);
+        n->removeFromParent();
+    }
+}
+
 TEST_F(CoreActions, SequenceRunsInstantsAtStartMiddleAndEnd) {
     Node* n = addNode();
     n->runAction(Sequence::create(CallFunc::create(logger("start")), MoveBy::create(0.5, Vec2(30, 0)),
