@@ -193,7 +193,8 @@ void Repeat::updateTime(double time) {
     RefPtr<Repeat> keep(this);
     const double di = inner_->getDuration();
     const double times = double(times_);
-    double target = di > 0 ? std::floor((time + kEps) / di) : loopsDone_ + 1;
+    // A member that takes no time runs all its loops at once.
+    double target = di > 0 ? std::floor((time + kEps) / di) : times;
     if (target > times) target = times;
     while (target_ && loopsDone_ < target) {
         inner_->update(1);

@@ -182,6 +182,46 @@ TEST_F(CoreActions, MovesToAPointEndExactlyOnIt) {
     }
 }
 
+TEST_F(CoreActions, RepeatRunsAnInstantMemberAllItsTimesAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<Action*(std::function<void()>)> make;  // given a logger of "r"
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"on its own", [](auto r) { return Repeat::create(CallFunc::create(r), 3); }, {"r@1", "r@1", "r@1"}},
+        {"in a sequence",
+         [this](auto r) {
+             return Sequence::create(CallFunc::create(logger("a")), Repeat::create(CallFunc::create(r), 3),
+                                     CallFunc::create(logger("b")));
+         },
+         {"a@1", "r@1", "r@1", "r@1", "b@1"}},
+        {"in a sequence after a delay",
+         [](auto r) { return Sequence::create(DelayTime::create(0.1), Repeat::create(CallFunc::create(r), 3)); },
+         {"r@6", "r@6", "r@6"}},
+        {"in a spawn",
+         [](auto r) { return Spawn::create(Repeat::create(CallFunc::create(r), 2), MoveBy::create(0.1, Vec2(6, 0))); },
+         {"r@1", "r@1"}},
+        {"of a sequence of instants",
+         [this](auto r) {
+             return Repeat::create(Sequence::create(CallFunc::create(r), CallFunc::create(logger("s"))), 2);
+         },
+         {"r@1", "s@1", "r@1", "s@1"}},
+        {"no times", [](auto r) { return Repeat::create(CallFunc::create(r), 0); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        log.clear();
+        Node* n = addNode();
+        n->runAction(c.make(logger("r")));
+        runTo(10);
+        EXPECT_EQ(log, c.want);
+        EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+        n->removeFromParent();
+    }
+}
+
 TEST_F(CoreActions, SequenceRunsInstantsAtStartMiddleAndEnd) {
     Node* n = addNode();
     n->runAction(Sequence::create(CallFunc::create(logger("start")), MoveBy::create(0.5, Vec2(30, 0)),
