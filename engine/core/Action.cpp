@@ -539,6 +539,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     action->retain();
     entries_.push_back(Entry{action, target});
+    entries_.back().fresh = frameOpen_;
     if (paused) paused_.insert(target);
     action->startWithTarget(target);
 }
@@ -614,11 +615,16 @@ void ActionManager::resumeTarget(Node* target) { paused_.erase(target); }
 
 bool ActionManager::isPaused(const Node* t) const { return paused_.count(t) != 0; }
 
+void ActionManager::openFrame() {
+    for (Entry& e : entries_) e.fresh = false;
+    frameOpen_ = true;
+}
+
 void ActionManager::update(float dt) {
     ++dispatching_;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].removed || isPaused(entries_[i].target)) continue;
+        if (entries_[i].removed || entries_[i].fresh || isPaused(entries_[i].target)) continue;
         Action* action = entries_[i].action;
         Node* target = entries_[i].target;
         action->retain();

@@ -1,8 +1,9 @@
 #pragma once
 // Timed actions. Time moves forward only: every tick adds dt to an action's
-// elapsed time, so an action of duration d started before frame N reaches
-// its end on tick N + round(d * 60) - 1. Durations and counts are computed
-// in double so that huge repeat counts neither overflow nor stall.
+// elapsed time. An action of duration d started during frame F is first
+// stepped on F + 1 and ends on F + round(d * 60) (see Director.h for the
+// frame order). Durations and counts are computed in double so that huge
+// repeat counts neither overflow nor stall.
 
 #include <functional>
 #include <string>
@@ -365,6 +366,10 @@ public:
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void update(float dt);
+    // Between these two calls a frame is under way: an action started then
+    // is first stepped on the next frame, wherever it was started.
+    void openFrame();
+    void closeFrame() { frameOpen_ = false; }
     void clear();
     std::size_t size() const;
     // Top-level tags currently running on a target (for tree dumps).
@@ -375,10 +380,12 @@ private:
         Action* action;  // retained
         Node* target;    // not retained outside a step
         bool removed = false;
+        bool fresh = false;  // started during the frame under way
     };
     std::vector<Entry> entries_;
     std::unordered_set<const Node*> paused_;
     int dispatching_ = 0;
+    bool frameOpen_ = false;
     bool isPaused(const Node* t) const;
     void markRemoved(Entry& e);
     void compact();

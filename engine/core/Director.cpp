@@ -195,10 +195,15 @@ void Director::mainLoop(float dt) {
     if (!animating_) return;
     lastDt_ = dt;
     if (next_) setNextScene();
+    // From here to the actions, new timers and actions count from the next frame.
+    scheduler_->openFrame();
+    actions_->openFrame();
     processInput();
     scheduler_->tickTimers(dt);
     scheduler_->tickUpdates(dt);
     actions_->update(dt);
+    scheduler_->closeFrame();
+    actions_->closeFrame();
     if (renderer_) drawScene(*renderer_);
     ++totalFrames_;
     AutoreleasePool::instance().drain();

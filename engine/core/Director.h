@@ -11,6 +11,15 @@
 //   5. actions, in the order they were started;
 //   6. drawing (when a renderer is set), then the frame count goes up;
 //   7. deferred release (the autorelease pool is drained).
+// The frame is under way from step 2 to step 5. A timer or action made then
+// (in input delivery, a timer, a per-frame update or an action step alike)
+// is first counted on the next frame: a step of t seconds made during frame
+// F fires or ends on frame F + round(t * 60), and one of no time (a 0 s
+// timer, an instant action) on F + 1. Work made between frames (set-up code,
+// tests) or by a scene change in step 1 is counted from this frame on, that
+// is from the frame before: made before frame F, it lands on
+// F - 1 + round(t * 60). Scheduling a key a node already has replaces that
+// timer and restarts its count from then.
 // While the loop is stopped (stopAnimation) a frame does nothing at all.
 
 #include <cstdint>

@@ -12,7 +12,7 @@ constexpr double kEpsilon = 1e-6;
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback cb, double interval, unsigned repeat,
                          double delay, bool paused) {
-    // Re-scheduling an existing key replaces its settings.
+    // Re-scheduling an existing key replaces its settings and restarts it.
     for (Timer& t : timers_) {
         if (!t.removed && t.target == target && t.key == key) {
             Callback old = std::move(t.cb);  // freed after the timer is set
@@ -23,10 +23,12 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback cb, doub
             t.executed = 0;
             t.elapsed = 0;
             t.delayDone = false;
+            t.fresh = frameOpen_;
             return;
         }
     }
     timers_.push_back(Timer{target, key, std::move(cb), interval, delay, repeat});
+    timers_.back().fresh = frameOpen_;
     if (paused) paused_.insert(target);
 }
 
@@ -76,16 +78,16 @@ void Scheduler::resumeTarget(Node* target) { paused_.erase(target); }
 
 void Scheduler::tickTimers(float dt) {
     ++dispatching_;
-    // Timers added during this phase wait for the next frame.
+    // Timers made during this frame wait for the next one.
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (timers_[i].removed || paused_.count(timers_[i].target)) continue;
+        if (timers_[i].removed || timers_[i].fresh || paused_.count(timers_[i].target)) continue;
         timers_[i].elapsed += dt;
         // A long frame may owe several calls; a timer fires at most once per
         // interval crossed.
         for (;;) {
             Timer& t = timers_[i];
-            if (t.removed) break;
+            if (t.removed || t.fresh) break;  // remade by its own call
             double due = t.delayDone ? t.interval : t.delay;
             if (t.elapsed + kEpsilon < due) break;
             t.elapsed -= due;
@@ -104,6 +106,11 @@ void Scheduler::tickTimers(float dt) {
     }
     --dispatching_;
     compact();
+}
+
+void Scheduler::openFrame() {
+    for (Timer& t : timers_) t.fresh = false;
+    frameOpen_ = true;
 }
 
 void Scheduler::tickUpdates(float dt) {

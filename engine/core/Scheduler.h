@@ -20,6 +20,8 @@ public:
     using Callback = std::function<void(float)>;
 
     // repeat: extra calls after the first (kRepeatForever = no end).
+    // Scheduling a key the target already has replaces that timer and
+    // restarts its count from now (its place in the order stays).
     void schedule(Node* target, const std::string& key, Callback cb, double interval, unsigned repeat,
                   double delay, bool paused);
     void unschedule(Node* target, const std::string& key);
@@ -36,6 +38,10 @@ public:
     // The two phases of a frame: timers first, then per-frame updates.
     void tickTimers(float dt);
     void tickUpdates(float dt);
+    // Between these two calls a frame is under way: a timer made (or
+    // remade) then first counts on the next frame, wherever it was made.
+    void openFrame();
+    void closeFrame() { frameOpen_ = false; }
 
     void clear();
     std::size_t timerCount() const;
@@ -52,6 +58,7 @@ private:
         double elapsed = 0;
         bool delayDone = false;
         bool removed = false;
+        bool fresh = false;  // made during the frame under way
     };
     struct Update {
         Node* target;
@@ -61,6 +68,7 @@ private:
     std::vector<Update> updates_;
     std::unordered_set<const Node*> paused_;
     int dispatching_ = 0;
+    bool frameOpen_ = false;
     void compact();
 };
 

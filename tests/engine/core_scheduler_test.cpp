@@ -81,6 +81,125 @@ TEST_F(CoreScheduler, TimerScheduledDuringAFrameFiresOneIntervalLater) {
     EXPECT_EQ(fired, (std::vector<unsigned>{40, 70, 100}));
 }
 
+// Frame S starts timers and actions from one phase; each lands a whole
+// number of frames after S whatever the phase.
+TEST_F(CoreScheduler, StepsLandTheSameFramesAfterTheirStartWhicheverPhaseStartedThem) {
+    constexpr unsigned S = 10;
+    struct Phase {
+        const char* name;
+        bool betweenFrames;  // `start` runs just after frame S, not during it
+        // Arranges for `start` to run on frame S and runs to S.
+        std::function<void(std::function<void()>)> runStartOn;
+    };
+    const Phase phases[] = {
+        {"between frames (set-up code)", true,
+         [this](auto start) {
+             runTo(S);
+             start();
+         }},
+        {"input delivery", false,
+         [this](auto start) {
+             auto* l = EventListenerTouchOneByOne::create();
+             l->onTouchBegan = [start](Touch*, Event*) {
+                 start();
+                 return true;
+             };
+             h.director().getEventDispatcher()->addEventListenerWithFixedPriority(l, -1);
+             runTo(S - 1);
+             h.touchDown(Vec2(320, 568));
+             h.director().getEventDispatcher()->removeEventListener(l);
+         }},
+        {"a timer", false,
+         [this](auto start) {
+             Node* n = addNode();
+             n->schedule(
+                 [this, start](float) {
+                     if (current() == S) start();
+                 },
+                 0.0f, "go");
+             runTo(S);
+         }},
+        {"a per-frame update", false,
+         [this](auto start) {
+             auto* u = UpdatingNode::create([this, start](float) {
+                 if (current() == S) start();
+             });
+             scene_->addChild(u);
+             u->scheduleUpdate();
+             runTo(S);
+         }},
+        {"an action step", false,
+         [this](auto start) {
+             addNode()->runAction(
+                 Sequence::create(DelayTime::create(S / 60.0), CallFunc::create([start] { start(); })));
+             runTo(S);
+         }},
+    };
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.name);
+        mark();
+        log.clear();
+        Node* n = addNode();
+        Node* mover = addNode();
+        unsigned startedOn = 0;
+        p.runStartOn([&] {
+            startedOn = p.betweenFrames ? current() - 1 : current();
+            n->scheduleOnce(timerLogger("timer 0.5 s"), 0.5f, "t");
+            n->scheduleOnce(timerLogger("timer 0 s"), 0.0f, "t0");
+            n->runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create(logger("action 0.5 s"))));
+            n->runAction(CallFunc::create(logger("instant action")));
+            mover->runAction(MoveBy::create(0.5, Vec2(30, 0)));
+        });
+        ASSERT_EQ(startedOn, S);
+        EXPECT_EQ(mover->getPositionX(), 0);
+        runTo(S + 1);
+        EXPECT_NEAR(mover->getPositionX(), 1, 1e-4f) << "first move step";
+        runTo(S + 29);
+        EXPECT_EQ(mover->getNumberOfRunningActions(), 1u);
+        runTo(S + 40);
+        EXPECT_EQ(mover->getNumberOfRunningActions(), 0u);
+        EXPECT_EQ(mover->getPositionX(), 30);
+        const std::string a = std::to_string(S + 1), b = std::to_string(S + 30);
+        EXPECT_EQ(log, (std::vector<std::string>{"timer 0 s@" + a, "instant action@" + a, "timer 0.5 s@" + b,
+                                                 "action 0.5 s@" + b}));
+        scene_->removeAllChildren();  // the phase's own starter too
+    }
+}
+
+TEST_F(CoreScheduler, SchedulingAKeyStillCountingDownReplacesItAndRestartsItsCount) {
+    struct Case {
+        const char* name;
+        // Arranges for `again` to run during frame 20; none: just after it.
+        std::function<void(Node*, std::function<void()>)> arrange;
+    };
+    const Case cases[] = {
+        {"between frames", nullptr},
+        // Made before the timer it remakes, so that one is later in the list.
+        {"from an earlier timer",
+         [](Node* n, auto again) { n->scheduleOnce([again](float) { again(); }, 20 / 60.0f, "earlier"); }},
+        {"from an action step",
+         [](Node* n, auto again) {
+             n->runAction(Sequence::create(DelayTime::create(20 / 60.0), CallFunc::create(again)));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mark();
+        log.clear();
+        Node* n = addNode();
+        auto again = [this, n] { n->scheduleOnce(timerLogger("new"), 0.5f, "k"); };
+        if (c.arrange) c.arrange(n, again);
+        n->scheduleOnce(timerLogger("old"), 0.5f, "k");
+        runTo(20);
+        if (!c.arrange) again();
+        EXPECT_TRUE(n->isScheduled("k"));
+        runTo(100);
+        EXPECT_EQ(log, (std::vector<std::string>{"new@50"}));
+        EXPECT_FALSE(n->isScheduled("k"));
+        n->removeFromParent();
+    }
+}
+
 TEST_F(CoreScheduler, TimerGetsItsIntervalAsDt) {
     Node* n = addNode();
     std::vector<float> dts;

@@ -169,11 +169,11 @@ TEST_P(TitleStartRoute, StartButtonFadesToOpeningOnlyWhileOpIsZero) {
     EXPECT_EQ(TextureCache::instance().find("t_d1.png"), nullptr);
     EXPECT_EQ(TextureCache::instance().find("t_k3.png"), nullptr);
 
-    // The press landed on frame P; its steps are due 0.3 s (P + 17) and
-    // 0.4 s (P + 23) later.
+    // The press landed on frame P; its steps are due 0.3 s (P + 18) and
+    // 0.4 s (P + 24) later.
     harness->tap(kStartButton);  // locked now: P + 1, P + 2
     EXPECT_EQ(playedEffects("enter16.mp3"), 1u);
-    harness->advanceFrames(14);
+    harness->advanceFrames(15);
     EXPECT_EQ(t->loadingSprite->getOpacity(), 0);
     harness->advanceFrames(1);
     EXPECT_EQ(t->loadingSprite->getOpacity(), 255);
