@@ -1,0 +1,75 @@
+// Room loading: the room file, the title, the collectible mark, the room
+// code, the carried items, the per-frame update, the stair place, the two
+// ladders and the board. Rooms add their own pictures and state here.
+
+#include "engine/core/Label.h"
+#include "engine/services/Log.h"
+#include "platform/LocAssets.h"
+#include "play/board/GamePlayScene.h"
+#include "play/board/RoomTable.h"
+#include "play/items/ItemClass.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kCarriedItemKeys[play::kMaxHeldItems] = {"item_01", "item_02", "item_03",
+                                                               "item_04", "item_05", "item_06"};
+}
+
+void GamePlayScene::readPlist() {
+    const play::RoomInfo* info = play::roomInfo(getGameModeTag());
+    if (info) {
+        stageBlockList = LocAssets::getInstance()->getValueVectorFromFile(info->stageFile);
+        roomTitleLabel = Label::createWithSystemFont(info->title, "Verdana-Bold", 20, Size(), TextHAlignment::Left,
+                                                     TextVAlignment::Top);
+
+        if (info->collectionKey) {
+            if (collectionIndicator) collectionIndicator->setOpacity(storedInt(info->collectionKey) != 0 ? 255 : 0);
+        } else {
+            if (collectionIndicator) collectionIndicator->setOpacity(0);
+            if (collectionBox) collectionBox->setOpacity(0);
+        }
+        roomCode = info->roomCode;
+
+        if (info->carriesItems) {
+            for (const char* key : kCarriedItemKeys) {
+                const int id = storedInt(key);
+                if (id == 1 || id == 0) continue;  // an empty slot, or never written
+                if (!ItemClass::hasIcon(id)) {
+                    ENGINE_LOGW("play", "%s holds %d, which is no item; ignored", key, id);
+                    continue;
+                }
+                appendHeldItem(id);
+            }
+            item_sort();
+            itemSelectState = 0;
+            item_select_Reset();
+        }
+        scheduleUpdate();
+        if (info->stairPlace != 0) storeInt("lastPlayStageNumber", info->stairPlace);
+    }
+
+    // Both ladders start parked out of sight.
+    const Vec2 parked(winSize.width - 500, winSize.height + 500);
+    for (std::size_t i = 0; i < 2; ++i) {
+        ladderSprites[i] = Sprite::create("g_z_12.png");
+        if (!ladderSprites[i]) ladderSprites[i] = Sprite::create();
+        ladderBackSprites[i] = Sprite::create("g_z_12b.png");
+        if (!ladderBackSprites[i]) ladderBackSprites[i] = Sprite::create();
+        ladderSprites[i]->setPosition(parked);
+        ladderBackSprites[i]->setPosition(parked);
+        addChild(ladderSprites[i], 5);
+        addChild(ladderBackSprites[i], 4);
+        ladderPlaced[i] = 0;
+    }
+
+    if (roomTitleLabel) {
+        roomTitleLabel->setPosition(winSize.width / 2 - 245, 1048);
+        addChild(roomTitleLabel, play::kRoomTitleZ);
+    }
+    initBirdBlock();
+}
+
+// Stand-in: the pieces of the room file are not built yet, so the board is
+// empty.
+void GamePlayScene::initBirdBlock() {}

@@ -1,0 +1,258 @@
+// Touch-down classification on the board: which pieces are taken for
+// dragging, the interaction codes and directions, the dead zone and the
+// axis choice, one finger at a time, cancelled touches and the gates.
+
+#include "play/board/GamePlayLayer.h"
+#include "play_fixture.h"
+
+using namespace engine;
+using play_test::PlayTest;
+
+namespace {
+
+class PlayTouch : public PlayTest {
+protected:
+    // A room entered by a door, the heroine on (hx, hy), the board open.
+    GamePlayScene* board(int room, int hx = 3, int hy = 4) {
+        GamePlayScene* p = openReady(room);
+        hero = addPiece(p, play::kPlayerTag, hx, hy);
+        return p;
+    }
+    void tapOn(const BirdClass* piece) {
+        harness->touchDown(centreOf(piece));
+        harness->touchUp(centreOf(piece));
+    }
+    BirdClass* hero = nullptr;
+};
+
+struct BlockCase {
+    int dx, dy;
+    bool draggable;
+};
+class PlayBlockDrag : public PlayTouch, public ::testing::WithParamInterface<BlockCase> {};
+const BlockCase kBlocks[] = {
+    {0, 1, false},  {0, -1, false}, {1, 0, false},  {-1, 0, false}, {2, 0, false},
+    {-2, 0, false}, {0, 2, false},  {0, -2, false}, {-1, -1, false}, {3, 0, true},
+    {1, -1, true},  {1, 1, true},   {-1, 1, true},  {0, 3, true},    {-2, -2, true},
+};
+
+}  // namespace
+
+TEST_P(PlayBlockDrag, BlocksAroundTheHeroineStayPut) {
+    const BlockCase& c = GetParam();
+    GamePlayScene* p = board(5);
+    BirdClass* block = addPiece(p, play::kSquareBlockTag, 3 + c.dx, 4 + c.dy);
+    harness->touchDown(centreOf(block));
+    EXPECT_EQ(p->draggedPiece, c.draggable ? block : nullptr);
+    if (c.draggable) {
+        EXPECT_EQ(p->dragStartPos, block->sprite->getPosition());
+        EXPECT_EQ(p->grabOffset, Vec2(45, 45));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, PlayBlockDrag, ::testing::ValuesIn(kBlocks));
+
+namespace {
+
+struct SpotCase {
+    const char* name;
+    int room;
+    int kind;
+    int dx, dy;        // the spot's cell from the heroine's
+    int selected;      // item selected first, 0 none
+    bool ladderAt54;   // a ladder stands on (5, 4)
+    int code;          // expected touchKind (0: nothing set)
+    int direction;
+    int heroX = 3, heroY = 4;
+};
+class PlaySpot : public PlayTouch, public ::testing::WithParamInterface<SpotCase> {};
+const SpotCase kSpots[] = {
+    {"spot1Above", 5, 101, 0, 1, 0, false, 1, 1},
+    {"spot1TwoAway", 5, 101, 0, 2, 0, false, 0, 0},
+    {"spot15Right", 5, 115, 1, 0, 0, false, 15, 2},
+    {"spotDiagonal", 5, 105, 1, 1, 0, false, 0, 0},
+    {"hold", 5, 116, -1, 0, 0, false, 16, 4},
+    {"spot17", 5, 117, 0, -1, 0, false, 17, 3},
+    {"spot17Ladder", 5, 117, 0, -1, 0, true, 120, 3},
+    {"spot17Room3WithLadder", 3, 117, 0, 1, 104, false, 120, 1},
+    {"spot17Room3WithOther", 3, 117, 0, 1, 101, false, 17, 1},
+    {"spot18", 5, 118, 1, 0, 0, false, 18, 2},
+    {"spot20", 5, 123, -1, 0, 0, false, 20, 4},
+    {"ladderSpot", 5, 120, 0, 1, 0, false, 120, 1},
+    {"spot31", 5, 301, 1, 0, 0, false, 31, 2},
+    {"spot45", 5, 315, 0, -1, 0, false, 45, 3},
+    {"spot46TwoAway", 5, 316, 0, 2, 0, false, 46, 0},
+    {"spot46Room7", 7, 316, 0, 2, 0, false, 120, 0},
+    {"spot46Room7WithTool", 7, 316, 0, 2, 108, false, 46, 0},
+    {"spot47Room7WithTool", 7, 317, 0, -2, 120, false, 47, 3, 2, 6},
+    {"spot47Room7Without", 7, 317, 0, -2, 0, false, 0, 0, 2, 6},
+    {"spot47ElsewhereAway", 5, 317, 0, -2, 0, false, 47, 0},
+    {"spot49TwoLeft", 5, 319, -2, 0, 0, false, 49, 0},
+    {"spot46Room14TwoRight", 14, 316, 2, 0, 0, false, 46, 5},
+    {"spot320", 5, 320, 1, 0, 0, false, 0, 0},
+    {"cartTwoLeft", 5, 121, -3, 0, 0, false, 121, 0},
+    {"cartLeftBelow", 5, 121, -2, -1, 0, false, 121, 0},
+    {"cartLeftAbove", 5, 121, -2, 1, 0, false, 0, 0},
+};
+std::string spotName(const ::testing::TestParamInfo<SpotCase>& i) { return i.param.name; }
+
+}  // namespace
+
+TEST_P(PlaySpot, GivesItsCodeAndSide) {
+    const SpotCase& c = GetParam();
+    GamePlayScene* p = board(c.room, c.heroX, c.heroY);
+    if (c.ladderAt54) p->ladderGrid[play::cell(5, 4)] = 1;
+    if (c.selected) {
+        give(p, {c.selected});
+        p->itemSelectState = 1;
+    }
+    // A cart's cell is its left one: dx counts to that cell.
+    const int qx = c.heroX + c.dx + (c.kind == play::kCartTag ? 1 : 0);
+    BirdClass* spot = addPiece(p, c.kind, qx, c.heroY + c.dy);
+    if (c.kind == play::kCartTag) spot->gridX = c.heroX + c.dx + 1;
+    harness->touchDown(centreOf(spot));
+    EXPECT_EQ(p->touchKind, c.code);
+    EXPECT_EQ(p->touchDirection, c.direction);
+    EXPECT_EQ(p->draggedPiece, nullptr);
+    if (c.code == play::kLadderTouchKind) {
+        EXPECT_EQ(p->targetCellX, qx);
+        EXPECT_EQ(p->targetCellY, c.heroY + c.dy);
+    } else {
+        EXPECT_EQ(p->targetCellX, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlaySpot, ::testing::ValuesIn(kSpots), spotName);
+
+TEST_F(PlayTouch, TheHeroineIsTakenAndASpotUnderHerToo) {
+    GamePlayScene* p = board(5);
+    BirdClass* spot = addPiece(p, 105, 3, 5);  // stands like a block: just above her
+    spot->sprite->setPositionY(spot->sprite->getPositionY() - 40);
+    const Vec2 point = hero->sprite->getPosition() + Vec2(30.7f, 70.9f);
+    harness->touchDown(point);
+    EXPECT_EQ(p->draggedPiece, hero);
+    EXPECT_EQ(p->grabOffset, Vec2(30, 70));
+    EXPECT_EQ(p->touchStartPos, point);
+    EXPECT_EQ(p->touchKind, 5);
+}
+
+namespace {
+struct AxisCase {
+    float dx, dy;
+    int axis;
+};
+class PlayDeadZone : public PlayTouch, public ::testing::WithParamInterface<AxisCase> {};
+const AxisCase kAxes[] = {
+    {13, 12, 1}, {40, 13, 2}, {12, 12, 0}, {-12, -12, 0}, {-13, 0, 1}, {0, -13, 2}, {13, 13, 2},
+};
+}  // namespace
+
+TEST_P(PlayDeadZone, TheVerticalDistanceIsTestedFirst) {
+    const AxisCase& c = GetParam();
+    GamePlayScene* p = board(5);
+    const Vec2 start = centreOf(hero);
+    harness->touchDown(start);
+    harness->touchMove(start + Vec2(c.dx, c.dy));
+    EXPECT_EQ(p->dragAxis, c.axis);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PlayDeadZone, ::testing::ValuesIn(kAxes));
+
+TEST_F(PlayTouch, TheAxisHoldsUntilTheRelease) {
+    GamePlayScene* p = board(5);
+    const Vec2 start = centreOf(hero);
+    harness->touchDown(start);
+    harness->touchMove(start + Vec2(20, 0));
+    harness->touchMove(start + Vec2(20, 60));
+    EXPECT_EQ(p->dragAxis, 1);
+    harness->touchUp(start + Vec2(20, 60));
+    EXPECT_EQ(p->dragAxis, 0);
+    EXPECT_EQ(p->draggedPiece, nullptr);
+}
+
+TEST_F(PlayTouch, ASecondFingerIsIgnoredAndACancelEndsTheDrag) {
+    GamePlayScene* p = board(5);
+    BirdClass* spot = addPiece(p, 101, 4, 4);
+    const Vec2 start = centreOf(hero);
+    harness->touchDown(start, 0);
+    harness->touchMove(start + Vec2(0, 30), 0);
+    ASSERT_EQ(p->dragAxis, 2);
+    harness->touchDown(centreOf(spot), 1);  // a second finger
+    EXPECT_EQ(p->touchKind, 0);
+    harness->touchMove(centreOf(spot) + Vec2(50, 0), 1);
+    EXPECT_EQ(p->dragAxis, 2);
+    harness->touchUp(centreOf(spot), 1);
+    EXPECT_EQ(p->draggedPiece, hero);
+
+    harness->touchCancel(start + Vec2(0, 30), 0);
+    EXPECT_EQ(p->dragAxis, 0);
+    EXPECT_EQ(p->draggedPiece, nullptr);
+    EXPECT_EQ(hero->sprite->getPosition(), BirdClass::cornerFor(play::kPlayerTag, 3, 4));
+    // The next finger is followed again.
+    harness->touchDown(centreOf(spot), 2);
+    EXPECT_EQ(p->touchKind, 1);
+}
+
+TEST_F(PlayTouch, ClosedGatesLeaveEverythingAsItWas) {
+    GamePlayScene* p = board(5);
+    BirdClass* spot = addPiece(p, 101, 3, 5);
+    p->touchKind = 7;
+    p->targetCellX = 4;
+    struct Gate {
+        const char* name;
+        void (*close)(GamePlayScene*);
+    } gates[] = {
+        {"touches off", [](GamePlayScene* s) { s->touchEnabled = false; }},
+        {"item enlarged", [](GamePlayScene* s) { s->itemSelectState = 13; }},
+        {"clear started", [](GamePlayScene* s) { s->clearStarted = 1; }},
+    };
+    for (const Gate& g : gates) {
+        g.close(p);
+        harness->touchDown(centreOf(hero));
+        EXPECT_EQ(p->draggedPiece, nullptr) << g.name;
+        harness->touchCancel(centreOf(hero));
+        p->touchKind = 7;
+        harness->touchDown(centreOf(spot));
+        EXPECT_EQ(p->touchKind, 7) << g.name;
+        EXPECT_EQ(p->targetCellX, 4) << g.name;
+        harness->touchCancel(centreOf(spot));
+        p->touchKind = 7;
+        p->touchEnabled = true;
+        p->itemSelectState = 0;
+        p->clearStarted = 0;
+    }
+}
+
+TEST_F(PlayTouch, ReleasesAreIgnoredOnceTheClearStarted) {
+    GamePlayScene* p = board(5);
+    BirdClass* spot = addPiece(p, 101, 3, 5);
+    harness->touchDown(centreOf(spot));
+    ASSERT_EQ(p->touchKind, 1);
+    p->gameClear();
+    EXPECT_EQ(p->touchEndState, 9);
+    harness->touchUp(centreOf(spot));
+    EXPECT_EQ(p->touchKind, 1);  // the release handler never ran
+}
+
+TEST_F(PlayTouch, TheHoldSpotOfRoom16RestartsItsTimer) {
+    GamePlayScene* p = board(16, 3, 3);
+    BirdClass* hold = addPiece(p, 116, 3, 4);
+    p->stageTimer = 5;
+    p->stageState[11] = 1;
+    harness->touchDown(centreOf(hold));
+    EXPECT_EQ(p->touchKind, 16);
+    EXPECT_LT(p->stageTimer, 0.1f);
+    EXPECT_EQ(p->stageState[11], 0);
+    EXPECT_EQ(hero->sprite->getFileName(), "gc_5.png");  // she looks up
+}
+
+TEST_F(PlayTouch, WithoutAHeroineBlocksAndSpotsAnswerNothing) {
+    GamePlayScene* p = openReady(5);
+    BirdClass* block = addPiece(p, play::kSquareBlockTag, 2, 2);
+    BirdClass* spot = addPiece(p, 101, 5, 5);
+    harness->touchDown(centreOf(block));
+    harness->touchUp(centreOf(block));
+    harness->touchDown(centreOf(spot));
+    EXPECT_EQ(p->draggedPiece, nullptr);
+    EXPECT_EQ(p->touchKind, 0);
+}
