@@ -29,7 +29,7 @@ TEST_F(PlayUpdate, TheLiftShakesOneStepAtATime) {
     p->stageState[4] = 1;
     std::vector<float> xs;
     std::vector<int> phases;
-    for (int f = 0; f < 72; ++f) {
+    for (int f = 0; f < 90; ++f) {
         harness->advanceFrames(1);
         xs.push_back(lift->getPositionX());
         phases.push_back(p->stageState[4]);

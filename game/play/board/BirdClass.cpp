@@ -94,8 +94,9 @@ void BirdClass::birdBlockIndividual(const Vec2& cell, int kind) {
 
 void BirdClass::idleLoop(const char* first, const char* second) {
     if (!sprite) return;
-    sprite->setTexture(first);
+    // Stopping restores the old loop's picture, so the first frame comes after.
     sprite->stopAllActions();
+    sprite->setTexture(first);
     Animation loop;
     loop.frames = {first, second};
     loop.delayPerUnit = 0.5;
