@@ -1,7 +1,10 @@
 // The title: its start modes and stored keys, the start button's route,
 // the sound switch and the quit exchange with the host.
 
+#include <functional>
+
 #include "engine/core/Menu.h"
+#include "engine/services/Log.h"
 #include "platform/HostCallbacks.h"
 #include "play/items/QuitDialog.h"
 #include "scenes/OpeningScene.h"
@@ -282,6 +285,69 @@ TEST_F(TitleTest, QuitExchangeConfirmCancelAndSecondConfirm) {
     Node* yes = dialog->getChildren()[2]->getChildren()[0];
     harness->tap(worldOf(yes));
     EXPECT_TRUE(director().isEnded());
+}
+
+// A confirmation shows the dialog only for an open request of the back key
+// that no cancel or No has closed since: none of these cases shows one.
+TEST_F(TitleTest, ConfirmationWithoutAnOpenRequestShowsNoDialog) {
+    auto tapNo = [this](TitleScene* t) {
+        Node* dialog = t->getChildByTag(quit_dialog::kQuitDialogTag);
+        ASSERT_NE(dialog, nullptr);
+        harness->tap(worldOf(dialog->getChildren()[2]->getChildren()[1]));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TitleScene*)> steps;
+    };
+    const Case cases[] = {
+        {"never asked", [](TitleScene*) { host_callbacks::postEndGame(1); }},
+        {"confirmed, then cancelled before the poll",
+         [this](TitleScene*) {
+             harness->pressBack();
+             host_callbacks::postEndGame(1);
+             host_callbacks::postEndGameCannel(1);
+         }},
+        {"confirmed again, then No before the poll",
+         [this, tapNo](TitleScene* t) {
+             harness->pressBack();
+             host_callbacks::postEndGame(1);
+             harness->advanceSeconds(0.5);
+             ASSERT_EQ(dialogs(t), 1u);
+             host_callbacks::postEndGame(1);
+             tapNo(t);
+         }},
+        {"No, then the back key again before the host answers",
+         [this, tapNo](TitleScene* t) {
+             harness->pressBack();
+             host_callbacks::postEndGame(1);
+             harness->advanceSeconds(0.5);
+             host_callbacks::postEndGame(1);
+             tapNo(t);
+             harness->pressBack();  // open again, not answered yet
+         }},
+        {"cancelled, then confirmed", [this](TitleScene*) {
+             harness->pressBack();
+             host_callbacks::postEndGameCannel(1);
+             harness->advanceFrames(1);
+             host_callbacks::postEndGame(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleScene* t = open();
+        ASSERT_NE(t, nullptr);
+        c.steps(t);
+        harness->advanceSeconds(1.5);
+        EXPECT_EQ(dialogs(t), 0u);
+        EXPECT_FALSE(t->quitConfirmed);
+    }
+    // The title that never asked says why it ignored the answer.
+    TitleScene* t = open();
+    LogCapture log;
+    host_callbacks::postEndGame(1);
+    harness->advanceFrames(1);
+    EXPECT_EQ(log.count("no quit request pending"), 1u);
+    EXPECT_EQ(t->quitPending, 0);
 }
 
 TEST_F(TitleTest, HostAnswersReachOnlyTheLiveTitle) {
