@@ -3,6 +3,7 @@
 // change.
 
 #include "engine/core/Action.h"
+#include "engine/core/Menu.h"
 #include "platform/LabelAttributedBMFont.h"
 #include "scenes/DialogueLines.h"
 #include "scenes/FigureLoop.h"
@@ -409,4 +410,21 @@ TEST_F(OpeningTest, OtherSpeakerDuringTheFirstPlateFadeHidesIt) {
     harness->advanceSeconds(1.0);
     EXPECT_EQ(o->portraitLeft->getOpacity(), 0);
     EXPECT_EQ(o->portraitRight->getOpacity(), 255);
+}
+
+// The skip button stands wholly inside the window.
+TEST_F(OpeningTest, SkipButtonLiesInsideTheWindow) {
+    OpeningScene* o = open();
+    MenuItem* skip = nullptr;
+    for (Node* c : o->getChildren())
+        if (auto* m = dynamic_cast<Menu*>(c); m && !m->getChildren().empty())
+            skip = dynamic_cast<MenuItem*>(m->getChildren()[0]);
+    ASSERT_NE(skip, nullptr);
+    const Size s = skip->getContentSize();
+    const Vec2 low = skip->convertToWorldSpace(Vec2(0, 0)), high = skip->convertToWorldSpace(Vec2(s.width, s.height));
+    EXPECT_GE(low.x, 0.0f);
+    EXPECT_GE(low.y, 0.0f);
+    EXPECT_LE(high.x, 640.0f);
+    EXPECT_LE(high.y, 1136.0f);
+    EXPECT_TRUE(Rect(low.x, low.y, high.x - low.x, high.y - low.y).containsPoint(kSkip));
 }
