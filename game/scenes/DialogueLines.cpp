@@ -59,29 +59,51 @@ namespace {
 engine::Sprite* plate(engine::Node* scene, int tag) {
     return scene ? dynamic_cast<engine::Sprite*>(scene->getChildByTag(tag)) : nullptr;
 }
+}  // namespace
 
-void bringForward(engine::Sprite* s) {
+void SpeakerPlates::setRestingPlace(engine::Vec2 place) { rest_[0] = rest_[1] = place; }
+
+void SpeakerPlates::bringForward(engine::Sprite* s, std::size_t slot) {
     if (!s) return;
-    s->runAction(engine::JumpTo::create(0.3, s->getPosition(), 30.0f, 1));
+    // A jump still running is cut short: the new one starts from the resting
+    // place, not from wherever the old one had lifted the plate.
+    s->stopActionByTag(kPlateJumpTag);
+    const engine::Vec2 rest = rest_[slot].value_or(s->getPosition());
+    s->setPosition(rest);
+    engine::JumpTo* jump = engine::JumpTo::create(0.3, rest, 30.0f, 1);
+    jump->setTag(kPlateJumpTag);
+    s->runAction(jump);
     s->setOpacity(255);
 }
-}  // namespace
+
+void SpeakerPlates::hide(engine::Sprite* s, std::size_t slot) {
+    if (!s) return;
+    // Its scene's fade-in or its own jump may still run: both end here, so
+    // the plate neither turns opaque again behind the other speaker nor
+    // waits off its place.
+    s->stopAllActions();
+    s->setPosition(rest_[slot].value_or(s->getPosition()));
+    s->setOpacity(0);
+}
 
 void SpeakerPlates::apply(engine::Node* scene, const DialogueLines& lines, std::size_t page) {
     const int speaker = lines.speaker(page);
     engine::Sprite* left = plate(scene, kPortraitLeftTag);
     engine::Sprite* right = plate(scene, kPortraitRightTag);
+    // A plate first seen still rests where its scene put it.
+    if (left && !rest_[0]) rest_[0] = left->getPosition();
+    if (right && !rest_[1]) rest_[1] = right->getPosition();
     if (speaker == 2 && right) right->setTexture(platePicture(2, lines.effect(page)));
     if (speaker == 1 && left) left->setTexture(platePicture(1, lines.effect(page)));
 
     if (speaker == 2 && currentSpeaker_ != 2) {
         currentSpeaker_ = 2;
-        if (left) left->setOpacity(0);
-        bringForward(right);
+        hide(left, 0);
+        bringForward(right, 1);
     } else if (speaker == 1 && currentSpeaker_ != 1) {
         currentSpeaker_ = 1;
-        bringForward(left);
-        if (right) right->setOpacity(0);
+        bringForward(left, 0);
+        hide(right, 1);
     }
 }
 

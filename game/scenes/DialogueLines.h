@@ -4,13 +4,16 @@
 // text). Also the speaker-plate rule the story scenes run on page changes.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/Types.h"
 #include "engine/services/Value.h"
 
 namespace engine {
 class Node;
+class Sprite;
 }
 
 namespace scenes {
@@ -19,6 +22,8 @@ inline constexpr int kPortraitLeftTag = 20;
 inline constexpr int kPortraitRightTag = 21;
 inline constexpr int kNameBoxTag = 22;
 inline constexpr int kLabelTag = 500;
+// Action tag of a plate's bring-forward jump.
+inline constexpr int kPlateJumpTag = 800;
 
 struct DialogueLine {
     int speaker = 0;  // 1 speaker A, 2 speaker B, anything else nobody
@@ -55,14 +60,23 @@ private:
 std::string platePicture(int speaker, int effect);
 
 // Brings the current speaker's plate forward (tags 20 and 21 under `scene`).
+// Each jump starts and ends at the plate's resting place, so jumps that
+// follow each other quickly never leave a plate off its place.
 class SpeakerPlates {
 public:
+    // Where both plates rest. Without it, each plate rests where the rule
+    // first finds it.
+    void setRestingPlace(engine::Vec2 place);
     // Runs the rule for page `page` (1 or more) of `lines`.
     void apply(engine::Node* scene, const DialogueLines& lines, std::size_t page);
     int currentSpeaker() const { return currentSpeaker_; }
 
 private:
+    void bringForward(engine::Sprite* plate, std::size_t slot);
+    void hide(engine::Sprite* plate, std::size_t slot);
+
     int currentSpeaker_ = 0;
+    std::optional<engine::Vec2> rest_[2];  // left, right
 };
 
 }  // namespace scenes

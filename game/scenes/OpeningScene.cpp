@@ -31,6 +31,9 @@ constexpr IntroLine kIntro[7] = {
     {"OPENING_6", "城の裏庭で何かが崩れる音が聞こえた", 318, 11.5},
 };
 
+// Both speaker plates rest here.
+const Vec2 kPlatePlace(83, 258);
+
 Sprite* placeSprite(Node* parent, const std::string& file, Vec2 pos, int z, int tag = kInvalidTag) {
     Sprite* s = scenes::makeSprite(file);
     if (!s) return nullptr;
@@ -110,8 +113,9 @@ bool OpeningScene::init() {
             Sequence::create(MoveTo::create(0.5, Vec2(575, 188)), MoveTo::create(0.5, Vec2(575, 193)))));
     }
 
-    portraitLeft = placeSprite(this, "i_k_a1.png", Vec2(83, 258), 4, scenes::kPortraitLeftTag);
-    portraitRight = placeSprite(this, "i_k_b1.png", Vec2(83, 258), 4, scenes::kPortraitRightTag);
+    portraitLeft = placeSprite(this, "i_k_a1.png", kPlatePlace, 4, scenes::kPortraitLeftTag);
+    portraitRight = placeSprite(this, "i_k_b1.png", kPlatePlace, 4, scenes::kPortraitRightTag);
+    plates.setRestingPlace(kPlatePlace);
     if (portraitLeft) portraitLeft->setOpacity(0);
     if (portraitRight) portraitRight->setOpacity(0);
 

@@ -300,6 +300,7 @@ void TitleScene::pressedNoBtn(Ref*) {
     scenes::playEffect("cancel4.mp3");
     removeChildByTag(quit_dialog::kQuitDialogTag);
     quitPending = 0;
+    quitConfirmed = false;
 }
 
 void TitleScene::onKeyReleased(KeyCode code, Event*) {
@@ -308,13 +309,25 @@ void TitleScene::onKeyReleased(KeyCode code, Event*) {
     NativeManager::EndGame(host_callbacks::kTitleScreen);
 }
 
-void TitleScene::endGame() { quitConfirmed = true; }
+// A confirmation counts only while the back key's request is open; one the
+// title never asked for, or one overtaken by a cancel or No, shows nothing.
+void TitleScene::endGame() {
+    if (quitPending != 1) {
+        ENGINE_LOGW("title", "quit confirmed with no quit request pending; ignored");
+        return;
+    }
+    quitConfirmed = true;
+}
 
-void TitleScene::endGameCannel() { quitPending = 0; }
+void TitleScene::endGameCannel() {
+    quitPending = 0;
+    quitConfirmed = false;
+}
 
 void TitleScene::EndGameUpdate(float) {
     if (!quitConfirmed) return;
     quitConfirmed = false;
+    if (quitPending != 1) return;
     quit_dialog::show(this, kQuitDialogZ,
                       {[this](Ref* s) { pressedYesBtn(s); }, [this](Ref* s) { pressedNoBtn(s); },
                        [this](Ref* s) { Pushed_NULL(s); }});

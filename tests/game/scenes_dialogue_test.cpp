@@ -154,3 +154,39 @@ TEST_F(DialogueFileTest, PlateRuleBringsSpeakerForwardOnlyOnChange) {
     EXPECT_EQ(left->getFileName(), "i_k_a3.png");
     EXPECT_EQ(plates.currentSpeaker(), 1);
 }
+
+// A plate brought forward again while its first jump still runs (B, A, B
+// in quick succession) ends on its own place, whatever the gap: from the
+// same frame through a gap longer than the 0.3 s jump.
+TEST_F(DialogueFileTest, PlateLandsOnItsPlaceWhateverTheGapBetweenJumps) {
+    const Vec2 rest(83, 258);
+    ValueVector root;
+    for (int sp : {1, 2, 1, 2})
+        root.push_back(Value(ValueMap{{"chara_position", Value(sp)}, {"chara_effect", Value(1)},
+                                      {"comment", Value("x")}}));
+    const DialogueLines lines = DialogueLines::fromValues(root);
+
+    for (unsigned gap : {0u, 1u, 3u, 6u, 9u, 12u, 15u, 17u, 18u, 19u, 25u}) {
+        SCOPED_TRACE("gap " + std::to_string(gap) + " frames");
+        Scene* scene = Scene::create();
+        Sprite* left = Sprite::create("i_k_a1.png");
+        Sprite* right = Sprite::create("i_k_b1.png");
+        ASSERT_TRUE(left && right);
+        for (Sprite* s : {left, right}) s->setPosition(rest);
+        scene->addChild(left, 4, scenes::kPortraitLeftTag);
+        scene->addChild(right, 4, scenes::kPortraitRightTag);
+        director().runWithScene(scene);
+        harness->advanceFrames(1);
+
+        scenes::SpeakerPlates plates;
+        plates.apply(scene, lines, 1);  // B jumps
+        harness->advanceFrames(gap);
+        plates.apply(scene, lines, 2);  // A jumps
+        plates.apply(scene, lines, 3);  // B jumps again, maybe from mid-air
+        EXPECT_LE(right->getNumberOfRunningActions(), 1u) << "one jump at a time";
+        harness->advanceFrames(30);
+        EXPECT_EQ(right->getPosition(), rest);
+        EXPECT_EQ(left->getPosition(), rest);
+        EXPECT_EQ(right->getNumberOfRunningActions(), 0u);
+    }
+}

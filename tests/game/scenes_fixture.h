@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Texture.h"
 #include "platform/SavedDataHandler.h"
+
+namespace engine {
+// Points in failure messages as (x, y).
+inline void PrintTo(const Vec2& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+}  // namespace engine
 
 namespace front_test {
 

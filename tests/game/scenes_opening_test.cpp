@@ -3,6 +3,7 @@
 // change.
 
 #include "engine/core/Action.h"
+#include "engine/core/Menu.h"
 #include "platform/LabelAttributedBMFont.h"
 #include "scenes/DialogueLines.h"
 #include "scenes/FigureLoop.h"
@@ -372,4 +373,58 @@ TEST_F(OpeningTest, LeavingDropsExactlyTheOpeningsPictures) {
     o->backBtnPushed(nullptr);
     for (const auto& f : dropped) EXPECT_EQ(cache.find(f), nullptr) << f;
     for (const auto& f : kept) EXPECT_NE(cache.find(f), nullptr) << f;
+}
+
+// Five quick taps (0.2 s) on pages that alternate speakers: each plate is
+// brought forward again while its last jump is still in the air, and both
+// settle on their own place.
+TEST_F(OpeningTest, QuickPageTurnsLeaveThePlatesOnTheirPlace) {
+    std::string body = plistLine(1, 1, "");
+    for (int i = 0; i < 6; ++i) body += plistLine(i % 2 == 0 ? 2 : 1, 1, "");
+    overrideAsset("opening_event.plist", plistArray(body));
+    OpeningScene* o = openAtDialogue();
+    ASSERT_NE(o->dialogueLabel, nullptr);
+    completePage(o);
+    harness->advanceSeconds(0.6);  // speaker A's plate has faded in
+    const std::uint64_t first = harness->frame();
+    for (int i = 0; i < 5; ++i) harness->tap(kText);
+    ASSERT_LE(harness->frame() - first, 12u);
+    ASSERT_EQ(o->dialogueLabel->currentPageIndex(), 5u) << "every tap turned a page";
+    EXPECT_EQ(o->portraitRight->getOpacity(), 255);
+    EXPECT_EQ(o->portraitLeft->getOpacity(), 0);
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(o->portraitRight->getPosition(), Vec2(83, 258));
+    EXPECT_EQ(o->portraitLeft->getPosition(), Vec2(83, 258));
+}
+
+// Speaker B's first line turned to while speaker A's plate still fades in:
+// A's plate stays hidden behind B's.
+TEST_F(OpeningTest, OtherSpeakerDuringTheFirstPlateFadeHidesIt) {
+    overrideAsset("opening_event.plist", plistArray(plistLine(1, 1, "") + plistLine(2, 1, "") + plistLine(2, 2, "")));
+    OpeningScene* o = openAtDialogue();
+    ASSERT_NE(o->dialogueLabel, nullptr);
+    completePage(o);
+    harness->tap(kText);
+    ASSERT_EQ(o->dialogueLabel->currentPageIndex(), 1u);
+    ASSERT_LT(harness->frame(), 1u + kDialogueFrame + 30u) << "within the 0.5 s fade";
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(o->portraitLeft->getOpacity(), 0);
+    EXPECT_EQ(o->portraitRight->getOpacity(), 255);
+}
+
+// The skip button stands wholly inside the window.
+TEST_F(OpeningTest, SkipButtonLiesInsideTheWindow) {
+    OpeningScene* o = open();
+    MenuItem* skip = nullptr;
+    for (Node* c : o->getChildren())
+        if (auto* m = dynamic_cast<Menu*>(c); m && !m->getChildren().empty())
+            skip = dynamic_cast<MenuItem*>(m->getChildren()[0]);
+    ASSERT_NE(skip, nullptr);
+    const Size s = skip->getContentSize();
+    const Vec2 low = skip->convertToWorldSpace(Vec2(0, 0)), high = skip->convertToWorldSpace(Vec2(s.width, s.height));
+    EXPECT_GE(low.x, 0.0f);
+    EXPECT_GE(low.y, 0.0f);
+    EXPECT_LE(high.x, 640.0f);
+    EXPECT_LE(high.y, 1136.0f);
+    EXPECT_TRUE(Rect(low.x, low.y, high.x - low.x, high.y - low.y).containsPoint(kSkip));
 }

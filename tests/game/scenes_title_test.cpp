@@ -1,7 +1,12 @@
 // The title: its start modes and stored keys, the start button's route,
 // the sound switch and the quit exchange with the host.
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "engine/core/Menu.h"
+#include "engine/services/Log.h"
 #include "platform/HostCallbacks.h"
 #include "play/items/QuitDialog.h"
 #include "scenes/OpeningScene.h"
@@ -32,6 +37,26 @@ protected:
     }
     // Taps the item of a menu inside the node tagged `tag` of the title.
     static Vec2 worldOf(Node* n) { return n->getParent()->convertToWorldSpace(n->getPosition()); }
+    // A node's picture in window points.
+    static Rect windowBox(const Node* n) {
+        const Size s = n->getContentSize();
+        const Vec2 a = n->convertToWorldSpace(Vec2(0, 0)), b = n->convertToWorldSpace(Vec2(s.width, s.height));
+        return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    }
+    // Checks that `left` and `right` stand side by side with a gap between
+    // them, inside the window; returns the middle of the gap.
+    static Vec2 gapBetween(const Node* left, const Node* right) {
+        const Rect l = windowBox(left), r = windowBox(right);
+        EXPECT_LT(l.maxX(), r.minX()) << "overlap: " << l.minX() << ".." << l.maxX() << " and " << r.minX() << ".."
+                                      << r.maxX();
+        for (const Rect& b : {l, r}) {
+            EXPECT_GE(b.minX(), 0.0f);
+            EXPECT_LE(b.maxX(), 640.0f);
+            EXPECT_GE(b.minY(), 0.0f);
+            EXPECT_LE(b.maxY(), 1136.0f);
+        }
+        return Vec2((l.maxX() + r.minX()) / 2, (std::max(l.minY(), r.minY()) + std::min(l.maxY(), r.maxY())) / 2);
+    }
 };
 
 struct StartMode {
@@ -219,6 +244,53 @@ TEST_F(TitleTest, SoundSwitchTogglesStoreClicksAlwaysAndRestartsMusic) {
     EXPECT_TRUE(store()->getSoundOnOff("sound")) << "ignored while a quit request is pending";
 }
 
+// The sound switch and the start button stand side by side without
+// touching; a tap between them does neither. The loading picture, shown
+// where the start button's row ends, keeps clear of it too.
+TEST_F(TitleTest, SoundAndStartButtonsDoNotOverlapAndTheGapHitsNeither) {
+    TitleScene* t = open();
+    ASSERT_TRUE(t && t->soundButton && t->startButton && t->loadingSprite);
+    const Vec2 gap = gapBetween(t->soundButton, t->startButton);
+    gapBetween(t->startButton, t->loadingSprite);
+    EXPECT_TRUE(windowBox(t->soundButton).containsPoint(kSoundButton));
+    EXPECT_TRUE(windowBox(t->startButton).containsPoint(kStartButton));
+
+    harness->tap(gap);
+    harness->advanceSeconds(0.5);
+    EXPECT_TRUE(store()->getSoundOnOff("sound"));
+    EXPECT_EQ(playedEffects("click2.mp3"), 0u);
+    EXPECT_EQ(t->startPressed, 0);
+    EXPECT_EQ(playedEffects("enter16.mp3"), 0u);
+}
+
+// The same for the answers the title shows: Yes and No of the quit dialog,
+// review and close of the true-ending popup.
+TEST_F(TitleTest, DialogAndPopupAnswersDoNotOverlapAndTheGapHitsNeither) {
+    TitleScene* t = open();
+    harness->pressBack();
+    host_callbacks::postEndGame(1);
+    harness->advanceSeconds(0.5);
+    Node* dialog = t->getChildByTag(quit_dialog::kQuitDialogTag);
+    ASSERT_NE(dialog, nullptr);
+    Node* answers = dialog->getChildren()[2];
+    harness->tap(gapBetween(answers->getChildren()[0], answers->getChildren()[1]));
+    EXPECT_EQ(dialogs(t), 1u);
+    EXPECT_EQ(playedEffects("cancel4.mp3"), 0u);
+    EXPECT_FALSE(director().isEnded());
+
+    setKey("true_ending_bool", 2);
+    t = open();
+    harness->advanceSeconds(7.0);
+    ASSERT_FALSE(t->buttonsLocked);
+    Node* popup = t->getChildByTag(TitleScene::kEndingPopupTag);
+    ASSERT_NE(popup, nullptr);
+    answers = popup->getChildren()[2];
+    harness->tap(gapBetween(answers->getChildren()[0], answers->getChildren()[1]));
+    harness->advanceSeconds(0.5);
+    EXPECT_NE(t->getChildByTag(TitleScene::kEndingPopupTag), nullptr);
+    EXPECT_EQ(key("true_ending_bool"), 2);
+}
+
 TEST_F(TitleTest, SoundOffAtLaunchKeepsMusicOffAndShowsOffPicture) {
     store()->changeSoundOnOff("sound");
     TitleScene* t = open();
@@ -282,6 +354,69 @@ TEST_F(TitleTest, QuitExchangeConfirmCancelAndSecondConfirm) {
     Node* yes = dialog->getChildren()[2]->getChildren()[0];
     harness->tap(worldOf(yes));
     EXPECT_TRUE(director().isEnded());
+}
+
+// A confirmation shows the dialog only for an open request of the back key
+// that no cancel or No has closed since: none of these cases shows one.
+TEST_F(TitleTest, ConfirmationWithoutAnOpenRequestShowsNoDialog) {
+    auto tapNo = [this](TitleScene* t) {
+        Node* dialog = t->getChildByTag(quit_dialog::kQuitDialogTag);
+        ASSERT_NE(dialog, nullptr);
+        harness->tap(worldOf(dialog->getChildren()[2]->getChildren()[1]));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TitleScene*)> steps;
+    };
+    const Case cases[] = {
+        {"never asked", [](TitleScene*) { host_callbacks::postEndGame(1); }},
+        {"confirmed, then cancelled before the poll",
+         [this](TitleScene*) {
+             harness->pressBack();
+             host_callbacks::postEndGame(1);
+             host_callbacks::postEndGameCannel(1);
+         }},
+        {"confirmed again, then No before the poll",
+         [this, tapNo](TitleScene* t) {
+             harness->pressBack();
+             host_callbacks::postEndGame(1);
+             harness->advanceSeconds(0.5);
+             ASSERT_EQ(dialogs(t), 1u);
+             host_callbacks::postEndGame(1);
+             tapNo(t);
+         }},
+        {"No, then the back key again before the host answers",
+         [this, tapNo](TitleScene* t) {
+             harness->pressBack();
+             host_callbacks::postEndGame(1);
+             harness->advanceSeconds(0.5);
+             host_callbacks::postEndGame(1);
+             tapNo(t);
+             harness->pressBack();  // open again, not answered yet
+         }},
+        {"cancelled, then confirmed", [this](TitleScene*) {
+             harness->pressBack();
+             host_callbacks::postEndGameCannel(1);
+             harness->advanceFrames(1);
+             host_callbacks::postEndGame(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TitleScene* t = open();
+        ASSERT_NE(t, nullptr);
+        c.steps(t);
+        harness->advanceSeconds(1.5);
+        EXPECT_EQ(dialogs(t), 0u);
+        EXPECT_FALSE(t->quitConfirmed);
+    }
+    // The title that never asked says why it ignored the answer.
+    TitleScene* t = open();
+    LogCapture log;
+    host_callbacks::postEndGame(1);
+    harness->advanceFrames(1);
+    EXPECT_EQ(log.count("no quit request pending"), 1u);
+    EXPECT_EQ(t->quitPending, 0);
 }
 
 TEST_F(TitleTest, HostAnswersReachOnlyTheLiveTitle) {

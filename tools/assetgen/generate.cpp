@@ -47,6 +47,9 @@ std::string readAll(const fs::path& file, bool& ok) {
     return ss.str();
 }
 
+// The game's window is 640 points wide.
+constexpr int kWindowWidth = 640;
+
 // Label sizes tried from the largest down until the text fits the picture.
 constexpr int kLabelSizes[] = {28, 22, 17, 13, 10, 8};
 
@@ -123,8 +126,12 @@ bool drawPicture(const Entry& e, const Image* label, const fs::path& file, std::
         }
     }
     if (label) {
-        // Faint layers keep the middle clear and carry their label at the top.
-        int y = c.a < 128 ? 4 : (e.height - label->height) / 2;
+        // Faint layers, and pictures as wide as the window (covers, backdrops,
+        // frames), keep the middle clear and carry their label at the top:
+        // a label in their middle would sit among the pieces and buttons
+        // drawn over them.
+        const bool atTop = c.a < 128 || e.width >= kWindowWidth;
+        int y = atTop ? 4 : (e.height - label->height) / 2;
         engine::blendImage(canvas, *label, (e.width - label->width) / 2, y);
     }
     if (!engine::savePng(canvas, file.string())) {
