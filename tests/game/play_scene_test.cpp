@@ -340,3 +340,58 @@ TEST_F(PlayTest, RewardAnswersAreStoredForThePoller) {
     harness->advanceFrames(1);
     EXPECT_FALSE(p->rewardPending);
 }
+
+// --- the start sequence, frame by frame ----------------------------------------
+
+namespace {
+struct GateCase {
+    const char* name;
+    int entry;
+    unsigned frame;  // frames run since the room opened
+    bool touches, buttons;
+    int hudOpacityAtLeast;
+};
+class PlayStartSequence : public PlayTest, public ::testing::WithParamInterface<GateCase> {};
+// The scene enters on the first frame: a step of t seconds lands on frame
+// round(t x 60).
+const GateCase kGates[] = {
+    {"freshBeforePoll", 0, 29, false, false, 0},
+    {"freshFirstPoll", 0, 30, false, true, 0},
+    {"freshJustBeforeBoard", 0, 269, false, true, 0},
+    {"freshBoardOpens", 0, 270, true, true, 0},
+    {"freshHudOpaque", 0, 300, true, true, 255},
+    {"doorJustBefore", 1, 59, false, true, 255},
+    {"doorBoardOpens", 1, 60, true, true, 255},
+};
+std::string gateName(const ::testing::TestParamInfo<GateCase>& i) { return i.param.name; }
+}  // namespace
+
+TEST_P(PlayStartSequence, OpensTheGatesOnTime) {
+    const GateCase& c = GetParam();
+    GamePlayScene* p = open(3, c.entry);
+    ASSERT_NE(p, nullptr);
+    harness->advanceFrames(c.frame - 1);
+    EXPECT_EQ(p->touchEnabled, c.touches);
+    EXPECT_EQ(p->buttonsEnabled, c.buttons);
+    EXPECT_GE(p->hudMenu->getOpacity(), c.hudOpacityAtLeast);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, PlayStartSequence, ::testing::ValuesIn(kGates), gateName);
+
+TEST_F(PlayTest, TheIntroTypesFromOneSecondAndIsGoneAtFourAndAHalf) {
+    overrideAsset("logo_04.plist", front_test::plistArray(front_test::plistLine(0, 0, "ABCDEFGHIJ")));
+    GamePlayScene* p = open(3);
+    LabelAttributedBMFont* label = p->introLabel;
+    ASSERT_NE(label, nullptr);
+    harness->advanceFrames(59);
+    EXPECT_EQ(label->getString(), "");
+    harness->advanceFrames(30);
+    EXPECT_NE(label->getString(), "");
+    // A tap does not complete the page.
+    harness->tap(Vec2(320, 643));
+    EXPECT_FALSE(label->getIsAllCharDisplayed());
+    harness->advanceFrames(270 - 1 - harness->frame());
+    EXPECT_EQ(p->getChildByTag(play::kLabelTag), static_cast<Node*>(label));
+    harness->advanceFrames(1);
+    EXPECT_EQ(p->getChildByTag(play::kLabelTag), nullptr);
+}
