@@ -6,6 +6,7 @@
 #include "engine/services/Log.h"
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
+#include "play/board/RoomSetup.h"
 #include "play/board/RoomTable.h"
 #include "play/items/ItemClass.h"
 
@@ -22,6 +23,7 @@ void GamePlayScene::readPlist() {
         stageBlockList = LocAssets::getInstance()->getValueVectorFromFile(info->stageFile);
         roomTitleLabel = Label::createWithSystemFont(info->title, "Verdana-Bold", 20, Size(), TextHAlignment::Left,
                                                      TextVAlignment::Top);
+        if (const play::RoomSetup* setup = play::roomSetup(info->index)) play::applyRoomSetup(*this, *setup);
 
         if (info->collectionKey) {
             if (collectionIndicator) collectionIndicator->setOpacity(storedInt(info->collectionKey) != 0 ? 255 : 0);
