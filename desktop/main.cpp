@@ -189,6 +189,12 @@ int runProgram(const Options& o) {
     int status = 0;
     unsigned long long frames = 0;
     while (platform.pollEvents()) {
+        // In the background (the window minimised or hidden) the game stands
+        // still: no frames, no script steps, until the window comes back.
+        if (platform.inBackground()) {
+            platform.waitForEvents();
+            continue;
+        }
         if (o.frames && frames >= *o.frames) break;
         if (runner) {
             auto step = runner->beforeFrame();
