@@ -1,10 +1,12 @@
 #include "desktop/Script.h"
 
+#include "desktop/Numbers.h"
+
 #include <cxxabi.h>
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,23 +22,17 @@ namespace desktop {
 
 namespace {
 
-bool toFloat(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-    out = float(v);
-    return true;
-}
+// Points further out than this are a typing slip, not a place on the screen.
+constexpr double kMaxCoordinate = 1e6;
+// The longest wait, in seconds (about 116 days).
+constexpr double kMaxWaitSeconds = 1e7;
+// The longest `frames` count.
+constexpr std::uint64_t kMaxFrames = std::uint64_t(1) << 40;
 
-bool toInt(const std::string& s, long long lo, long long hi, long long& out) {
-    if (s.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-    out = v;
+bool toCoordinate(const std::string& s, float& out) {
+    double v = 0;
+    if (!parseDecimal(s, true, kMaxCoordinate, v)) return false;
+    out = float(v);
     return true;
 }
 
@@ -98,13 +94,40 @@ bool sceneShowsPicture(engine::Node* scene, const std::string& file) {
 
 // --- parsing -------------------------------------------------------------------------
 
+std::string_view Script::command(const ScriptStep& step) const {
+    std::string_view all(commands);
+    if (step.text >= all.size()) return {};
+    const std::string_view rest = all.substr(step.text);
+    return rest.substr(0, rest.find('\n'));
+}
+
+std::string_view Script::argument(const ScriptStep& step) const {
+    std::string_view c = command(step);
+    const auto blank = c.find_first_of(" \t");
+    if (blank == std::string_view::npos) return {};
+    c.remove_prefix(blank);
+    return c.substr(c.find_first_not_of(" \t"));
+}
+
+std::uint64_t Script::frames(const ScriptStep& step) const {
+    using K = ScriptStep::Kind;
+    switch (step.kind) {
+    case K::Frames: return std::uint64_t(step.value);
+    case K::Tap: return 2;
+    case K::Drag: return std::uint64_t(gestures[std::size_t(step.value)].moves) + 2;
+    case K::Back: return 1;
+    default: return 0;
+    }
+}
+
 bool Script::parse(const std::string& text, const std::string& name, Script& out, std::string& error) {
     out = Script();
     out.name = name;
-    std::istringstream in(text);
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
     std::string raw;
-    int lineNo = 0;
-    using K = ScriptOp::Kind;
+    std::uint32_t lineNo = 0;
+    using K = ScriptStep::Kind;
     while (std::getline(in, raw)) {
         ++lineNo;
         const auto hash = raw.find('#');
@@ -114,84 +137,66 @@ bool Script::parse(const std::string& text, const std::string& name, Script& out
         std::vector<std::string> w;
         for (std::string t; words >> t;) w.push_back(t);
         const std::string& cmd = w[0];
-        // The rest of the line after the command word (file names may hold blanks).
-        const std::string rest = trim(line.substr(cmd.size()));
         auto fail = [&](const std::string& why) {
             error = name + ":" + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
             return false;
         };
-        auto add = [&](ScriptOp op) {
-            op.line = lineNo;
-            op.command = line;
-            out.ops.push_back(std::move(op));
+        if (out.commands.size() > UINT32_MAX - line.size() - 1) return fail("the script is too long");
+        auto add = [&](K kind, std::int64_t value = 0) {
+            ScriptStep step;
+            step.kind = kind;
+            step.line = lineNo;
+            step.text = std::uint32_t(out.commands.size());
+            step.value = value;
+            out.steps.push_back(step);
+            out.commands += line;
+            out.commands += '\n';
         };
-        auto frames = [&](std::uint64_t n) {
-            ScriptOp op;
-            op.kind = K::Frames;
-            op.frames = n;
-            add(op);
+        auto gesture = [&](K kind, ScriptGesture g) {
+            add(kind, std::int64_t(out.gestures.size()));
+            out.gestures.push_back(g);
         };
-        auto touch = [&](K kind, engine::Vec2 p) {
-            ScriptOp op;
-            op.kind = kind;
-            op.point = p;
-            add(op);
+        auto point = [&](std::size_t i, engine::Vec2& p) {
+            return toCoordinate(w[i], p.x) && toCoordinate(w[i + 1], p.y);
         };
-        auto point = [&](std::size_t i, engine::Vec2& p) { return toFloat(w[i], p.x) && toFloat(w[i + 1], p.y); };
 
         if (cmd == "wait") {
-            float s = 0;
-            if (w.size() != 2 || !toFloat(w[1], s) || s < 0 || s > 1e7f) return fail("wait needs SECONDS >= 0");
-            frames(std::uint64_t(std::llround(double(s) * 60.0)));
+            double seconds = 0;
+            if (w.size() != 2 || !parseDecimal(w[1], false, kMaxWaitSeconds, seconds))
+                return fail("wait needs SECONDS, a decimal from 0 to 10000000");
+            add(K::Frames, std::int64_t(std::llround(seconds * 60.0)));
         } else if (cmd == "frames") {
-            long long n = 0;
-            if (w.size() != 2 || !toInt(w[1], 0, 1LL << 40, n)) return fail("frames needs a count >= 0");
-            frames(std::uint64_t(n));
+            std::uint64_t n = 0;
+            if (w.size() != 2 || !parseCount(w[1], kMaxFrames, n))
+                return fail("frames needs a whole count from 0 to " + std::to_string(kMaxFrames));
+            add(K::Frames, std::int64_t(n));
         } else if (cmd == "tap") {
-            engine::Vec2 p;
-            if (w.size() != 3 || !point(1, p)) return fail("tap needs X Y");
-            touch(K::TouchDown, p);
-            frames(1);
-            touch(K::TouchUp, p);
-            frames(1);
+            ScriptGesture g;
+            if (w.size() != 3 || !point(1, g.from)) return fail("tap needs X Y (decimals)");
+            g.to = g.from;
+            gesture(K::Tap, g);
         } else if (cmd == "drag") {
-            engine::Vec2 a, b;
-            long long n = 0;
-            if (w.size() != 6 || !point(1, a) || !point(3, b) || !toInt(w[5], 0, 100000, n))
-                return fail("drag needs X1 Y1 X2 Y2 N (N >= 0 moves)");
-            touch(K::TouchDown, a);
-            frames(1);
-            for (long long i = 1; i <= n; ++i) {
-                touch(K::TouchMove, a + (b - a) * (float(i) / float(n)));
-                frames(1);
-            }
-            touch(K::TouchUp, b);
-            frames(1);
+            ScriptGesture g;
+            std::uint64_t n = 0;
+            if (w.size() != 6 || !point(1, g.from) || !point(3, g.to) || !parseCount(w[5], kMaxDragMoves, n))
+                return fail("drag needs X1 Y1 X2 Y2 N (decimals, then 0 to " + std::to_string(kMaxDragMoves) +
+                            " moves)");
+            g.moves = std::uint32_t(n);
+            gesture(K::Drag, g);
         } else if (cmd == "back") {
             if (w.size() != 1) return fail("back takes no argument");
-            ScriptOp op;
-            op.kind = K::Back;
-            add(op);
-            frames(1);
+            add(K::Back);
         } else if (cmd == "host") {
             if (w.size() != 2 || (w[1] != "quit" && w[1] != "stay")) return fail("host needs quit or stay");
-            ScriptOp op;
-            op.kind = K::HostAnswer;
-            op.quit = w[1] == "quit";
-            add(op);
+            add(K::HostAnswer, w[1] == "quit" ? 1 : 0);
         } else if (cmd == "screenshot" || cmd == "expect-scene" || cmd == "expect-picture") {
-            if (rest.empty()) return fail(cmd + " needs " + (cmd == "expect-scene" ? "NAME" : "FILE"));
-            ScriptOp op;
-            op.kind = cmd == "screenshot" ? K::Screenshot : cmd == "expect-scene" ? K::ExpectScene : K::ExpectPicture;
-            op.text = rest;
-            add(op);
+            if (w.size() < 2) return fail(cmd + " needs " + (cmd == "expect-scene" ? "NAME" : "FILE"));
+            add(cmd == "screenshot" ? K::Screenshot : cmd == "expect-scene" ? K::ExpectScene : K::ExpectPicture);
         } else if (cmd == "expect-tag" || cmd == "expect-no-tag") {
-            long long t = 0;
-            if (w.size() != 2 || !toInt(w[1], INT32_MIN, INT32_MAX, t)) return fail(cmd + " needs an integer TAG");
-            ScriptOp op;
-            op.kind = cmd == "expect-tag" ? K::ExpectTag : K::ExpectNoTag;
-            op.tag = int(t);
-            add(op);
+            std::int64_t t = 0;
+            if (w.size() != 2 || !parseInteger(w[1], INT32_MIN, INT32_MAX, t))
+                return fail(cmd + " needs an integer TAG");
+            add(cmd == "expect-tag" ? K::ExpectTag : K::ExpectNoTag, t);
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
@@ -200,6 +205,11 @@ bool Script::parse(const std::string& text, const std::string& name, Script& out
 }
 
 bool Script::load(const std::string& path, Script& out, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the script \"" + path + "\" is a folder";
+        return false;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         error = "cannot read script \"" + path + "\"";
@@ -212,65 +222,80 @@ bool Script::load(const std::string& path, Script& out, std::string& error) {
 
 // --- running -------------------------------------------------------------------------
 
-bool ScriptRunner::run(const ScriptOp& op) {
+bool ScriptRunner::run(const ScriptStep& step) {
     engine::Director* d = engine::Director::getInstance();
-    using K = ScriptOp::Kind;
-    using Phase = engine::EventDispatcher::TouchPhase;
+    using K = ScriptStep::Kind;
     auto fail = [&](const std::string& why) {
-        failure_ = script_.name + ":" + std::to_string(op.line) + ": " + op.command + ": " + why + " (frame " +
-                   std::to_string(d->getTotalFrames()) + ")";
+        failure_ = script_.name + ":" + std::to_string(step.line) + ": " + std::string(script_.command(step)) +
+                   ": " + why + " (frame " + std::to_string(d->getTotalFrames()) + ")";
         return false;
     };
+    const std::string text(script_.argument(step));
     engine::Node* scene = d->getRunningScene();
-    switch (op.kind) {
-    case K::Frames:
-        return true;
-    case K::TouchDown: d->queueTouch(Phase::Began, 0, op.point); return true;
-    case K::TouchMove: d->queueTouch(Phase::Moved, 0, op.point); return true;
-    case K::TouchUp: d->queueTouch(Phase::Ended, 0, op.point); return true;
-    case K::Back:
-        d->queueKey(engine::KeyCode::Back, true);
-        d->queueKey(engine::KeyCode::Back, false);
-        return true;
+    switch (step.kind) {
     case K::HostAnswer:
-        return host_.answerQuit(op.quit) || fail("no quit request is pending");
+        return host_.answerQuit(step.value != 0) || fail("no quit request is pending");
     case K::Screenshot:
-        return host_.screenshot(op.text) || fail("cannot write the screenshot");
+        return host_.screenshot(text) || fail("cannot write the screenshot");
     case K::ExpectTag:
-        return sceneHasTag(scene, op.tag) || fail("no node with this tag in the running scene");
+        return sceneHasTag(scene, int(step.value)) || fail("no node with this tag in the running scene");
     case K::ExpectNoTag:
-        return !sceneHasTag(scene, op.tag) || fail("a node with this tag is in the running scene");
+        return !sceneHasTag(scene, int(step.value)) || fail("a node with this tag is in the running scene");
     case K::ExpectScene:
-        return sceneHasClass(scene, op.text) ||
+        return sceneHasClass(scene, text) ||
                fail("the running scene holds no such layer (scene: " + className(subject(scene)) + ")");
     case K::ExpectPicture:
-        return sceneShowsPicture(scene, op.text) || fail("no sprite in the running scene shows this picture");
+        return sceneShowsPicture(scene, text) || fail("no sprite in the running scene shows this picture");
+    case K::Frames:
+    case K::Tap:
+    case K::Drag:
+    case K::Back:
+        break;
     }
     return true;
 }
 
+// The input of the step's frame `frame` (from 0).
+void ScriptRunner::queueInput(const ScriptStep& step, std::uint64_t frame) {
+    engine::Director* d = engine::Director::getInstance();
+    using K = ScriptStep::Kind;
+    using Phase = engine::EventDispatcher::TouchPhase;
+    switch (step.kind) {
+    case K::Tap: {
+        const ScriptGesture& g = script_.gestures[std::size_t(step.value)];
+        d->queueTouch(frame == 0 ? Phase::Began : Phase::Ended, 0, g.from);
+        break;
+    }
+    case K::Drag: {
+        const ScriptGesture& g = script_.gestures[std::size_t(step.value)];
+        if (frame == 0) d->queueTouch(Phase::Began, 0, g.from);
+        else if (frame > g.moves) d->queueTouch(Phase::Ended, 0, g.to);
+        else d->queueTouch(Phase::Moved, 0, g.from + (g.to - g.from) * (float(frame) / float(g.moves)));
+        break;
+    }
+    case K::Back:
+        d->queueKey(engine::KeyCode::Back, true);
+        d->queueKey(engine::KeyCode::Back, false);
+        break;
+    default:
+        break;
+    }
+}
+
 ScriptRunner::Step ScriptRunner::beforeFrame() {
     if (!failure_.empty()) return Step::Failed;
-    while (true) {
-        if (inFrames_) {
-            if (framesLeft_ > 0) {
-                --framesLeft_;
-                return Step::Frame;
-            }
-            inFrames_ = false;
-            ++next_;
-            continue;
+    while (next_ < script_.steps.size()) {
+        const ScriptStep& step = script_.steps[next_];
+        const std::uint64_t total = script_.frames(step);
+        if (frame_ < total) {
+            queueInput(step, frame_++);
+            return Step::Frame;
         }
-        if (next_ >= script_.ops.size()) return Step::Done;
-        const ScriptOp& op = script_.ops[next_];
-        if (op.kind == ScriptOp::Kind::Frames) {
-            inFrames_ = true;
-            framesLeft_ = op.frames;
-            continue;
-        }
-        if (!run(op)) return Step::Failed;
+        if (total == 0 && !run(step)) return Step::Failed;
+        frame_ = 0;
         ++next_;
     }
+    return Step::Done;
 }
 
 }  // namespace desktop

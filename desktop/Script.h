@@ -6,6 +6,7 @@
 //   frames N                  advance N frames
 //   tap X Y                   touch down, one frame, touch up, one frame
 //   drag X1 Y1 X2 Y2 N        down, N evenly spaced moves, up: one frame each
+//                             (N <= 3600)
 //   back                      back key released, one frame
 //   host quit | host stay     answer the pending quit request (no frame)
 //   screenshot FILE           PNG of the last frame (no frame)
@@ -14,11 +15,13 @@
 //   expect-scene NAME
 //   expect-picture FILE
 //
-// Points are design points, origin bottom-left. During a fade the checks
-// look at the scene coming in.
+// Points are design points, origin bottom-left. Numbers are plain decimals
+// (coordinates and tags may be negative); a UTF-8 byte-order mark at the
+// start is skipped. During a fade the checks look at the scene coming in.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Types.h"
@@ -29,24 +32,41 @@ class Node;
 
 namespace desktop {
 
-struct ScriptOp {
-    enum class Kind {
-        Frames, TouchDown, TouchMove, TouchUp, Back, HostAnswer, Screenshot,
-        ExpectTag, ExpectNoTag, ExpectScene, ExpectPicture,
+// One command of a script. Steps stay small whatever their length in frames:
+// a tap or drag is expanded frame by frame while it runs, and the command's
+// text is kept once, in Script::commands.
+struct ScriptStep {
+    enum class Kind : std::uint8_t {
+        Frames, Tap, Drag, Back, HostAnswer, Screenshot, ExpectTag, ExpectNoTag, ExpectScene, ExpectPicture,
     };
     Kind kind = Kind::Frames;
-    int line = 0;
-    std::string command;  // the command as written, for messages
-    std::uint64_t frames = 0;
-    engine::Vec2 point;
-    bool quit = false;
-    int tag = 0;
-    std::string text;  // file or name
+    std::uint32_t line = 0;  // in the file, from 1
+    std::uint32_t text = 0;  // where the command starts in Script::commands
+    // Frames: the count; Tap, Drag: the gesture's index; HostAnswer: 1 for
+    // quit; ExpectTag, ExpectNoTag: the tag.
+    std::int64_t value = 0;
+};
+
+struct ScriptGesture {
+    engine::Vec2 from, to;
+    std::uint32_t moves = 0;  // of a drag
 };
 
 struct Script {
+    // Most moves one drag may take (a minute at 60 Hz).
+    static constexpr std::uint32_t kMaxDragMoves = 3600;
+
     std::string name;
-    std::vector<ScriptOp> ops;
+    std::vector<ScriptStep> steps;
+    std::vector<ScriptGesture> gestures;
+    std::string commands;  // each step's command as written, ended by '\n'
+
+    // The command as written ("tap 10 20"), and what follows its first word
+    // (a file or a name).
+    std::string_view command(const ScriptStep& step) const;
+    std::string_view argument(const ScriptStep& step) const;
+    // Frames the step takes.
+    std::uint64_t frames(const ScriptStep& step) const;
 
     // False with `error` ("NAME:LINE: why") when a line cannot be read.
     static bool parse(const std::string& text, const std::string& name, Script& out, std::string& error);
@@ -73,12 +93,12 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    bool run(const ScriptOp& op);
+    bool run(const ScriptStep& step);
+    void queueInput(const ScriptStep& step, std::uint64_t frame);
     Script script_;
     ScriptHost& host_;
     std::size_t next_ = 0;
-    std::uint64_t framesLeft_ = 0;  // of the current Frames op
-    bool inFrames_ = false;
+    std::uint64_t frame_ = 0;  // frames of the current step already given
     std::string failure_;
 };
 

@@ -1,9 +1,11 @@
 // The desktop program: a window (or headless), the game, one director frame
 // per 60 Hz tick, optional input replay and screenshots.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +13,7 @@
 #include <SDL.h>
 
 #include "desktop/DesktopHost.h"
+#include "desktop/Numbers.h"
 #include "desktop/Script.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/sdl/SdlAudio.h"
@@ -30,7 +33,7 @@ namespace {
 
 struct Options {
     bool headless = false;
-    std::optional<unsigned long long> frames;
+    std::optional<std::uint64_t> frames;
     std::string screenshot;
     std::string script;
     std::string userDir;
@@ -44,13 +47,6 @@ void usage() {
                  "                [--user-dir DIR] [--seed N] [--assets DIR]\n");
 }
 
-bool parseNumber(const char* s, unsigned long long max, unsigned long long& out) {
-    if (!s || !*s || *s == '-') return false;
-    char* end = nullptr;
-    out = std::strtoull(s, &end, 10);
-    return *end == '\0' && out <= max;
-}
-
 bool parseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -59,7 +55,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (!value) std::fprintf(stderr, "lumbrava: %s needs a value\n", a.c_str());
             return value != nullptr;
         };
-        unsigned long long n = 0;
+        std::uint64_t n = 0;
         if (a == "--headless") {
             o.headless = true;
             continue;
@@ -71,9 +67,15 @@ bool parseArgs(int argc, char** argv, Options& o) {
         }
         if (!needValue()) return false;
         ++i;
+        if (!*value) {
+            std::fprintf(stderr, "lumbrava: %s needs a value, not an empty one\n", a.c_str());
+            return false;
+        }
         if (a == "--frames" || a == "--seed") {
-            if (!parseNumber(value, a == "--seed" ? 0xffffffffULL : ~0ULL, n)) {
-                std::fprintf(stderr, "lumbrava: %s needs a whole number, not \"%s\"\n", a.c_str(), value);
+            const std::uint64_t max = a == "--seed" ? 0xffffffffULL : ~0ULL;
+            if (!desktop::parseCount(value, max, n)) {
+                std::fprintf(stderr, "lumbrava: %s needs a whole number from 0 to %llu, not \"%s\"\n", a.c_str(),
+                             (unsigned long long)max, value);
                 return false;
             }
             if (a == "--frames") o.frames = n;
@@ -138,6 +140,15 @@ int runProgram(const Options& o) {
         }
     }
 
+    if (!o.assets.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(o.assets, ec)) {
+            std::fprintf(stderr, "lumbrava: --assets needs a folder: \"%s\" %s\n", o.assets.c_str(),
+                         std::filesystem::exists(o.assets, ec) ? "is not a folder" : "does not exist");
+            return 2;
+        }
+    }
+
     engine::FileUtils& files = engine::FileUtils::instance();
     if (!o.assets.empty()) files.setAssetRoot(o.assets);
     if (!o.userDir.empty()) {
@@ -178,6 +189,12 @@ int runProgram(const Options& o) {
     int status = 0;
     unsigned long long frames = 0;
     while (platform.pollEvents()) {
+        // In the background (the window minimised or hidden) the game stands
+        // still: no frames, no script steps, until the window comes back.
+        if (platform.inBackground()) {
+            platform.waitForEvents();
+            continue;
+        }
         if (o.frames && frames >= *o.frames) break;
         if (runner) {
             auto step = runner->beforeFrame();
@@ -197,7 +214,10 @@ int runProgram(const Options& o) {
     if (runner && host.pendingQuit())
         ENGINE_LOGI("main", "a quit request of screen %d was left unanswered", *host.pendingQuit());
 
-    if (!o.screenshot.empty() && !platform.renderer().saveScreenshot(o.screenshot)) status = 1;
+    if (!o.screenshot.empty() && !platform.renderer().saveScreenshot(o.screenshot)) {
+        std::fprintf(stderr, "lumbrava: cannot write the screenshot \"%s\"\n", o.screenshot.c_str());
+        status = 1;
+    }
 
     director->setRenderer(nullptr);
     director->reset();

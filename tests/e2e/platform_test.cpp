@@ -4,16 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudio.h"
 #include "engine/backend/sdl/SdlEventInjection.h"
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/core/Event.h"
 #include "engine/core/Harness.h"
 #include "engine/core/Scene.h"
+#include "platform/GameApplication.h"
 
 namespace {
 
@@ -132,6 +138,49 @@ TEST_F(PlatformTest, EscapeAndBackspaceAreTheBackKey) {
     key(false, engine::InjectedKey::F11);
     frame();
     EXPECT_EQ(log_, (std::vector<std::string>{"pressed 6", "released 6", "pressed 6", "released 6"}));
+}
+
+TEST_F(PlatformTest, MinimisedOrHiddenWindowPausesTheGameUntilItComesBack) {
+    auto recording = std::make_unique<engine::RecordingAudio>();
+    engine::RecordingAudio* audio = recording.get();
+    engine::AudioEngine::install(std::move(recording));
+    std::unique_ptr<GameApplication> app(lumbrava_native_init());
+    audio->playBackgroundMusic("bgm.mp3", true);
+    audio->playEffect("step.wav", true, 1, 0, 1);
+
+    using W = engine::InjectedWindowEvent;
+    struct Case {
+        std::vector<W> events;  // pushed together, then one poll
+        bool background;
+        std::vector<std::string> audioCalls;  // what the poll did to the sound
+    } cases[] = {
+        {{W::Minimized}, true, {"pauseBackgroundMusic", "pauseAllEffects"}},
+        {{W::Minimized, W::Hidden}, true, {}},  // already paused: not again
+        {{W::Restored}, false, {"resumeBackgroundMusic", "resumeAllEffects"}},
+        {{W::Shown, W::Exposed, W::Restored}, false, {}},  // already running
+        {{W::Hidden}, true, {"pauseBackgroundMusic", "pauseAllEffects"}},
+        {{W::Shown, W::Exposed}, false, {"resumeBackgroundMusic", "resumeAllEffects"}},
+        {{W::Minimized, W::Maximized}, false,
+         {"pauseBackgroundMusic", "pauseAllEffects", "resumeBackgroundMusic", "resumeAllEffects"}},
+        {{W::Minimized}, true, {"pauseBackgroundMusic", "pauseAllEffects"}},
+        {{W::Exposed}, false, {"resumeBackgroundMusic", "resumeAllEffects"}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE("case " + std::to_string(i));
+        audio->clear();
+        for (W w : c.events) ASSERT_TRUE(engine::pushWindowEvent(platform_, w)) << engine::sdlError();
+        const std::uint64_t before = h_.frame();
+        frame();
+        std::vector<std::string> calls;
+        for (const auto& call : audio->calls()) calls.push_back(call.name);
+        EXPECT_EQ(calls, c.audioCalls);
+        EXPECT_EQ(platform_.inBackground(), c.background);
+        EXPECT_EQ(h_.director().isAnimating(), !c.background);
+        EXPECT_EQ(audio->isBackgroundMusicPlaying(), !c.background);
+        // The frame loop stands still in the background.
+        EXPECT_EQ(h_.frame(), before + (c.background ? 0 : 1));
+    }
 }
 
 TEST_F(PlatformTest, ClosingTheWindowEndsTheLoop) {

@@ -94,6 +94,65 @@ TEST_F(ProgramTest, BadScriptOrOptionIsRefusedBeforeTheGameStarts) {
     EXPECT_NE(output_.find("--frames needs a whole number"), std::string::npos) << output_;
 }
 
+TEST_F(ProgramTest, BadOptionValuesAreRefusedWithTheOptionNamed) {
+    const std::string file = (dir_ / "plain.txt").string();
+    std::ofstream(file) << "not a folder\n";
+    struct Case {
+        std::string args;
+        const char* message;
+    } cases[] = {
+        {"--frames ' -1'", "--frames needs a whole number"},
+        {"--frames -1", "--frames needs a whole number"},
+        {"--frames +5", "--frames needs a whole number"},
+        {"--frames ' 5'", "--frames needs a whole number"},
+        {"--frames '5 '", "--frames needs a whole number"},
+        {"--frames 18446744073709551616", "--frames needs a whole number"},
+        {"--frames 99999999999999999999999", "--frames needs a whole number"},
+        {"--frames nan", "--frames needs a whole number"},
+        {"--frames inf", "--frames needs a whole number"},
+        {"--frames 1e3", "--frames needs a whole number"},
+        {"--frames 0x10", "--frames needs a whole number"},
+        {"--frames ''", "--frames needs a value"},
+        {"--seed 4294967296", "--seed needs a whole number"},
+        {"--seed -1", "--seed needs a whole number"},
+        {"--seed ' 1'", "--seed needs a whole number"},
+        {"--seed 1.5", "--seed needs a whole number"},
+        {"--seed nan", "--seed needs a whole number"},
+        {"--user-dir ''", "--user-dir needs a value"},
+        {"--screenshot ''", "--screenshot needs a value"},
+        {"--script ''", "--script needs a value"},
+        {"--assets ''", "--assets needs a value"},
+        {"--script '" + dir_.string() + "'", "is a folder"},
+        {"--assets '" + (dir_ / "missing").string() + "'", "--assets needs a folder"},
+        {"--assets '" + file + "'", "is not a folder"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run("frames 1\n", c.args), 2) << c.args << "\n" << output_;
+        EXPECT_NE(output_.find(c.message), std::string::npos) << c.args << "\n" << output_;
+        EXPECT_EQ(output_.find("lumbrava_native_init"), std::string::npos) << c.args << ": nothing started";
+    }
+}
+
+TEST_F(ProgramTest, GoodOptionValuesAtTheirLimitsStillRun) {
+    for (const char* args : {"--frames 0", "--frames 18446744073709551615", "--seed 0", "--seed 4294967295"}) {
+        EXPECT_EQ(run("frames 2\nexpect-scene SplashScene\n", args), 0) << args << "\n" << output_;
+        EXPECT_NE(output_.find("lumbrava_native_init"), std::string::npos) << args;
+    }
+}
+
+TEST_F(ProgramTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
+    const std::string missing = (dir_ / "no such folder" / "shot.png").string();
+    for (const std::string& target : {std::string("/dev/full"), missing}) {
+        EXPECT_EQ(run("frames 2\n", "--screenshot '" + target + "'"), 1) << target << "\n" << output_;
+        EXPECT_NE(output_.find("cannot write the screenshot \"" + target + "\""), std::string::npos) << output_;
+
+        EXPECT_EQ(run("frames 2\nscreenshot " + target + "\nframes 600\n"), 1) << target << "\n" << output_;
+        EXPECT_NE(output_.find("script.txt:2: screenshot " + target + ": cannot write the screenshot (frame 2)"),
+                  std::string::npos)
+            << output_;
+    }
+}
+
 TEST_F(ProgramTest, FramesOptionStopsTheRunAndTheLastFrameIsSaved) {
     const std::string shot = (dir_ / "last.png").string();
     EXPECT_EQ(run("wait 100\n", "--frames 30 --screenshot '" + shot + "'"), 0) << output_;

@@ -17,53 +17,93 @@
 namespace {
 
 using desktop::Script;
-using desktop::ScriptOp;
 using desktop::ScriptRunner;
-using K = ScriptOp::Kind;
+using desktop::ScriptStep;
+using K = ScriptStep::Kind;
 
-TEST(ScriptParse, CommandsExpandToFrameExactSteps) {
+TEST(ScriptParse, EachCommandIsOneStepOfExactFrames) {
     struct Case {
         const char* line;
-        std::vector<K> kinds;
+        K kind;
         std::uint64_t frames;  // frames the command takes
     } cases[] = {
-        {"wait 0.5", {K::Frames}, 30},
-        {"wait 0.0083", {K::Frames}, 0},  // rounds to whole frames
-        {"wait 0.0084", {K::Frames}, 1},
-        {"frames 7", {K::Frames}, 7},
-        {"tap 320 568", {K::TouchDown, K::Frames, K::TouchUp, K::Frames}, 2},
-        {"drag 0 0 30 60 3",
-         {K::TouchDown, K::Frames, K::TouchMove, K::Frames, K::TouchMove, K::Frames, K::TouchMove, K::Frames,
-          K::TouchUp, K::Frames},
-         5},
-        {"back", {K::Back, K::Frames}, 1},
-        {"host quit", {K::HostAnswer}, 0},
-        {"  host stay   # trailing comment", {K::HostAnswer}, 0},
-        {"screenshot out dir/a b.png", {K::Screenshot}, 0},
-        {"expect-tag 500", {K::ExpectTag}, 0},
-        {"expect-no-tag -1", {K::ExpectNoTag}, 0},
-        {"expect-scene TitleScene", {K::ExpectScene}, 0},
-        {"expect-picture t_log.png", {K::ExpectPicture}, 0},
+        {"wait 0.5", K::Frames, 30},
+        {"wait 0.0083", K::Frames, 0},  // rounds to whole frames
+        {"wait 0.0084", K::Frames, 1},
+        {"wait .5", K::Frames, 30},
+        {"wait 3.", K::Frames, 180},
+        {"wait 0", K::Frames, 0},
+        {"wait 10000000", K::Frames, 600000000},
+        {"frames 7", K::Frames, 7},
+        {"frames 1099511627776", K::Frames, 1099511627776u},
+        {"tap 320 568", K::Tap, 2},
+        {"tap -5 -0.5", K::Tap, 2},
+        {"tap 1000000 -1000000", K::Tap, 2},
+        {"drag 0 0 30 60 3", K::Drag, 5},
+        {"drag 0 0 30 60 0", K::Drag, 2},
+        {"drag 0 0 30 60 3600", K::Drag, 3602},
+        {"back", K::Back, 1},
+        {"host quit", K::HostAnswer, 0},
+        {"  host stay   # trailing comment", K::HostAnswer, 0},
+        {"screenshot out dir/a b.png", K::Screenshot, 0},
+        {"expect-tag 500", K::ExpectTag, 0},
+        {"expect-no-tag -1", K::ExpectNoTag, 0},
+        {"expect-tag -2147483648", K::ExpectTag, 0},
+        {"expect-tag 2147483647", K::ExpectTag, 0},
+        {"expect-scene TitleScene", K::ExpectScene, 0},
+        {"expect-picture t_log.png", K::ExpectPicture, 0},
     };
     for (const Case& c : cases) {
         Script s;
         std::string error;
         ASSERT_TRUE(Script::parse(c.line, "t.txt", s, error)) << c.line << ": " << error;
-        std::vector<K> kinds;
-        std::uint64_t frames = 0;
-        for (const ScriptOp& op : s.ops) {
-            kinds.push_back(op.kind);
-            if (op.kind == K::Frames) frames += op.frames;
-        }
-        EXPECT_EQ(kinds, c.kinds) << c.line;
-        EXPECT_EQ(frames, c.frames) << c.line;
+        ASSERT_EQ(s.steps.size(), 1u) << c.line;
+        EXPECT_EQ(s.steps[0].kind, c.kind) << c.line;
+        EXPECT_EQ(s.frames(s.steps[0]), c.frames) << c.line;
     }
     Script s;
     std::string error;
-    ASSERT_TRUE(Script::parse("drag 0 0 30 60 3\nscreenshot out dir/a b.png", "t.txt", s, error));
-    EXPECT_EQ(s.ops[4].point, engine::Vec2(20, 40)) << "the second of three moves is two thirds of the way";
-    EXPECT_EQ(s.ops[8].point, engine::Vec2(30, 60));
-    EXPECT_EQ(s.ops.back().text, "out dir/a b.png");
+    ASSERT_TRUE(Script::parse("\n\ndrag 0 0 30 60 3\nscreenshot out dir/a b.png  # shot", "t.txt", s, error));
+    ASSERT_EQ(s.steps.size(), 2u);
+    EXPECT_EQ(s.steps[0].line, 3u);
+    EXPECT_EQ(s.command(s.steps[0]), "drag 0 0 30 60 3");
+    EXPECT_EQ(s.command(s.steps[1]), "screenshot out dir/a b.png");
+    EXPECT_EQ(s.argument(s.steps[1]), "out dir/a b.png");
+    EXPECT_EQ(s.steps[1].line, 4u);
+}
+
+TEST(ScriptParse, ByteOrderMarkAtTheStartIsSkipped) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::parse("\xEF\xBB\xBF" "frames 1\nexpect-scene SplashScene\n", "bom.txt", s, error)) << error;
+    ASSERT_EQ(s.steps.size(), 2u);
+    EXPECT_EQ(s.steps[0].kind, K::Frames);
+    EXPECT_EQ(s.steps[0].line, 1u);
+    ASSERT_TRUE(Script::parse("\xEF\xBB\xBF# only a comment\n", "bom.txt", s, error)) << error;
+    EXPECT_TRUE(s.steps.empty());
+    // Only at the start: anywhere else it is part of a word.
+    EXPECT_FALSE(Script::parse("frames 1\n\xEF\xBB\xBF" "frames 1\n", "bom.txt", s, error));
+    EXPECT_EQ(error.rfind("bom.txt:2: unknown command", 0), 0u) << error;
+}
+
+TEST(ScriptParse, LongDragsStaySmallSteps) {
+    // 1000 drags of the most moves: 3.6 million frames of input in 24 KB.
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "drag 0 0 640 1136 3600\n";
+    Script s;
+    std::string error;
+    ASSERT_TRUE(Script::parse(text, "long.txt", s, error)) << error;
+    EXPECT_EQ(s.steps.size(), 1000u);
+    EXPECT_EQ(s.gestures.size(), 1000u);
+    EXPECT_LE(sizeof(ScriptStep), 24u);
+    EXPECT_LE(sizeof(desktop::ScriptGesture), 24u);
+    EXPECT_LE(s.commands.size(), text.size());
+    std::uint64_t frames = 0;
+    for (const ScriptStep& step : s.steps) frames += s.frames(step);
+    EXPECT_EQ(frames, 1000u * 3602u);
+
+    EXPECT_FALSE(Script::parse("drag 0 0 640 1136 3600\ndrag 0 0 640 1136 3601\n", "long.txt", s, error));
+    EXPECT_EQ(error.rfind("long.txt:2: drag needs", 0), 0u) << error;
 }
 
 TEST(ScriptParse, BadLinesNameTheirLine) {
@@ -72,6 +112,17 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         "tap 1",           "tap 1 2 3",     "tap x 2",       "drag 1 2 3 4", "drag 1 2 3 4 -1",
         "back now",        "host",          "host maybe",    "screenshot",   "expect-tag", "expect-tag five",
         "expect-tag 99999999999", "expect-scene", "expect-picture", "wait nan",
+        // Signs where none belong, other notations, non-finite and overflowing values.
+        "wait +1", "wait -0", "wait 1e3", "wait 0x10", "wait inf", "wait infinity", "wait .", "wait 1.5.3",
+        "wait 10000000.1", "wait 99999999999999999999999999999",
+        "frames +5", "frames 0x10", "frames 1e3", "frames 1099511627777", "frames 99999999999999999999999",
+        "frames nan",
+        "tap +1 2", "tap 1 2e1", "tap inf 0", "tap 0 -inf", "tap nan nan", "tap 1e40 2", "tap 1000000.5 0",
+        "tap - 1", "tap 1..2 3", "tap 0x1 2",
+        "drag 0 0 1 1 3601", "drag 0 0 1 1 +3", "drag 0 0 1 1 1.0", "drag 0 0 1 1 99999999999999999999",
+        "drag 0 0 nan 1 3", "drag 0 0 1 1e39 3",
+        "expect-tag +5", "expect-tag 2147483648", "expect-tag -2147483649", "expect-tag 0x10", "expect-tag 1.0",
+        "expect-no-tag --1", "expect-no-tag -",
     };
     for (const char* line : bad) {
         Script s;
@@ -83,6 +134,8 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
     std::string error;
     EXPECT_FALSE(Script::load("/nonexistent/script.txt", s, error));
     EXPECT_NE(error.find("/nonexistent/script.txt"), std::string::npos);
+    EXPECT_FALSE(Script::load(::testing::TempDir(), s, error)) << "a folder is not an empty script";
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
 class RecordingScriptHost : public desktop::ScriptHost {

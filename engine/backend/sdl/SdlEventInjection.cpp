@@ -27,6 +27,18 @@ SDL_Keycode sdlKey(InjectedKey k) {
     return SDLK_a;
 }
 
+Uint8 sdlWindowEvent(InjectedWindowEvent w) {
+    switch (w) {
+    case InjectedWindowEvent::Minimized: return SDL_WINDOWEVENT_MINIMIZED;
+    case InjectedWindowEvent::Hidden: return SDL_WINDOWEVENT_HIDDEN;
+    case InjectedWindowEvent::Restored: return SDL_WINDOWEVENT_RESTORED;
+    case InjectedWindowEvent::Maximized: return SDL_WINDOWEVENT_MAXIMIZED;
+    case InjectedWindowEvent::Shown: return SDL_WINDOWEVENT_SHOWN;
+    case InjectedWindowEvent::Exposed: break;
+    }
+    return SDL_WINDOWEVENT_EXPOSED;
+}
+
 bool push(SDL_Event& e) { return SDL_PushEvent(&e) == 1; }
 }  // namespace
 
@@ -63,6 +75,14 @@ bool pushFocusLost(const SdlPlatform& platform) {
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = windowId(platform);
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    return push(e);
+}
+
+bool pushWindowEvent(const SdlPlatform& platform, InjectedWindowEvent event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = windowId(platform);
+    e.window.event = sdlWindowEvent(event);
     return push(e);
 }
 

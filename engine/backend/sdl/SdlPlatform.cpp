@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
 
@@ -94,12 +95,31 @@ void SdlPlatform::handle(const SDL_Event& e) {
         }
         break;
     case SDL_WINDOWEVENT:
-        // A press never ends without a release or a cancel.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown_) {
-            mouseDown_ = false;
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            d->queueTouch(Phase::Cancelled, 0, toDesign(x, y));
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // A press never ends without a release or a cancel.
+            if (mouseDown_) {
+                mouseDown_ = false;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                d->queueTouch(Phase::Cancelled, 0, toDesign(x, y));
+            }
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            setBackground(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            setBackground(false);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Drawn again: back, unless SDL still counts it minimised.
+            if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) setBackground(false);
+            break;
+        default:
+            break;
         }
         break;
     case SDL_KEYDOWN:
@@ -117,6 +137,19 @@ void SdlPlatform::handle(const SDL_Event& e) {
         break;
     }
 }
+
+void SdlPlatform::setBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    ENGINE_LOGI(kTag, "%s", background ? "the window went to the background: the game pauses"
+                                       : "the window came back: the game resumes");
+    Application* app = Application::getInstance();
+    if (!app) return;
+    if (background) app->applicationDidEnterBackground();
+    else app->applicationWillEnterForeground();
+}
+
+void SdlPlatform::waitForEvents() { SDL_WaitEventTimeout(nullptr, 100); }
 
 bool SdlPlatform::pollEvents() {
     SDL_Event e;

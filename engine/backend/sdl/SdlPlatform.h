@@ -4,6 +4,10 @@
 // points (y up), Esc and Backspace as the back key, F11 for full screen.
 // Headless: the offscreen video driver and the software renderer, no window
 // on any display, no pacing.
+//
+// The window minimised or hidden sends the application to the background
+// (its frame loop stops and its sound pauses); the window coming back brings
+// it to the foreground. Repeated events change nothing.
 
 #include <cstdint>
 #include <memory>
@@ -34,6 +38,10 @@ public:
     // Hands pending window events to the director as input; false once the
     // window was asked to close.
     bool pollEvents();
+    // True while the window is minimised or hidden.
+    bool inBackground() const { return background_; }
+    // Sleeps until the window system has an event (at most a tenth of a second).
+    void waitForEvents();
     // Shows the last frame (windowed only).
     void present();
     // Waits for the next 60 Hz tick (windowed only).
@@ -49,10 +57,12 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    void setBackground(bool background);
 
     bool headless_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;
+    bool background_ = false;
     bool videoStarted_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "engine/services/Log.h"
 
 namespace engine {
@@ -21,6 +25,38 @@ struct SdlTextureData : Texture::BackendData {
         if (texture && !owner.expired()) SDL_DestroyTexture(texture);
     }
 };
+// A file the PNG encoder writes through, keeping the first write error.
+struct CheckedFile {
+    std::FILE* f;
+    int error;
+};
+
+size_t checkedWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    auto* file = static_cast<CheckedFile*>(rw->hidden.unknown.data1);
+    const size_t done = std::fwrite(data, size, count, file->f);
+    if (done != count && file->error == 0) file->error = errno ? errno : EIO;
+    return done;
+}
+
+Sint64 checkedSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* file = static_cast<CheckedFile*>(rw->hidden.unknown.data1);
+    const int from = whence == RW_SEEK_CUR ? SEEK_CUR : whence == RW_SEEK_END ? SEEK_END : SEEK_SET;
+    if (std::fseek(file->f, long(offset), from) != 0) return -1;
+    return Sint64(std::ftell(file->f));
+}
+
+SDL_RWops* checkedWriter(CheckedFile& file) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = checkedSeek;
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = checkedWrite;
+    rw->close = [](SDL_RWops*) { return 0; };
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &file;
+    return rw;
+}
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, Size design)
@@ -198,9 +234,26 @@ bool savePng(const Image& image, const std::string& path) {
         ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        SDL_FreeSurface(s);
+        ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    // The encoder does not look at what its writes return: the writer keeps
+    // the first error, and the close may bring a late one (a full disk).
+    CheckedFile file{f, 0};
+    SDL_RWops* rw = checkedWriter(file);
+    bool ok = rw && IMG_SavePNG_RW(s, rw, 0) == 0;
+    const char* why = ok ? "" : SDL_GetError();
+    if (rw) SDL_FreeRW(rw);
     SDL_FreeSurface(s);
-    if (!ok) ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
+    if (std::fclose(f) != 0 && file.error == 0) file.error = errno ? errno : EIO;
+    if (ok && file.error != 0) {
+        ok = false;
+        why = std::strerror(file.error);
+    }
+    if (!ok) ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), why);
     return ok;
 }
 
