@@ -48,10 +48,15 @@ KeyValueStore& KeyValueStore::instance() {
 
 KeyValueStore::KeyValueStore() = default;
 
-KeyValueStore::~KeyValueStore() { close(); }
+KeyValueStore::~KeyValueStore() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!unwritable_) commitLocked();
+    closeLocked();
+}
 
 void KeyValueStore::setPath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!unwritable_) commitLocked();
     closeLocked();
     path_ = path;
     openLocked();
@@ -215,12 +220,7 @@ bool KeyValueStore::openLocked() {
     }
     exec("PRAGMA journal_mode = WAL");
     exec("PRAGMA synchronous = FULL");
-    const char* getSql = "SELECT kind, value FROM kv WHERE key = ?1";
-    const char* putSql =
-        "INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
-        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
-    if (sqlite3_prepare_v2(db_, getSql, -1, &get_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_, putSql, -1, &put_, nullptr) != SQLITE_OK) {
+    if (!prepareStatements()) {
         ENGINE_LOGE(kTag, "store \"%s\": %s", path_.c_str(), sqlite3_errmsg(db_));
         closeLocked();
         return false;
@@ -228,9 +228,20 @@ bool KeyValueStore::openLocked() {
     return true;
 }
 
+bool KeyValueStore::prepareStatements() {
+    const char* getSql = "SELECT kind, value FROM kv WHERE key = ?1";
+    const char* putSql =
+        "INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+    return sqlite3_prepare_v2(db_, getSql, -1, &get_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v2(db_, putSql, -1, &put_, nullptr) == SQLITE_OK;
+}
+
+// Drops the connection without committing (callers commit first).
 void KeyValueStore::closeLocked() {
+    unwritable_ = false;
+    unsaved_.clear();
     if (!db_) return;
-    if (!sqlite3_get_autocommit(db_)) exec("COMMIT");
     sqlite3_finalize(get_);
     sqlite3_finalize(put_);
     get_ = put_ = nullptr;
@@ -238,14 +249,77 @@ void KeyValueStore::closeLocked() {
     db_ = nullptr;
 }
 
+// A refused commit moves the store into memory (see keepInMemory).
+bool KeyValueStore::commitLocked() {
+    if (!db_ || sqlite3_get_autocommit(db_)) return true;
+    char* err = nullptr;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &err) == SQLITE_OK) {
+        unsaved_.clear();
+        return true;
+    }
+    const std::string why = err ? err : sqlite3_errmsg(db_);
+    sqlite3_free(err);
+    keepInMemory(why);
+    return false;
+}
+
+// The file refused a write. It is rolled back to what it held and never
+// written again this run: its contents are copied into memory, this run's
+// uncommitted writes are put back on top, and the store goes on there.
+void KeyValueStore::keepInMemory(const std::string& why) {
+    const char* file = sqlite3_db_filename(db_, "main");
+    if (unwritable_ || !file || !*file) {  // already in memory
+        ENGINE_LOGE(kTag, "store \"%s\": writing failed: %s", path_.c_str(), why.c_str());
+        return;
+    }
+    ENGINE_LOGE(kTag, "store \"%s\" cannot be written (%s); it keeps its saved values, this run's stay in memory",
+                path_.c_str(), why.c_str());
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3* mem = nullptr;
+    bool copied = false;
+    if (sqlite3_open_v2(":memory:", &mem, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(mem, "main", db_, "main");
+        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (sqlite3_backup_finish(backup) != SQLITE_OK) copied = false;
+    }
+    std::map<std::string, std::pair<Kind, std::int64_t>> pending = std::move(unsaved_);
+    unsaved_.clear();
+    sqlite3_finalize(get_);
+    sqlite3_finalize(put_);
+    get_ = put_ = nullptr;
+    sqlite3_close(db_);
+    db_ = mem;
+    if (!copied) {  // the file cannot be read either: this run's writes on an empty store
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK ||
+            !createSchema()) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+        }
+    }
+    if (!db_ || !prepareStatements()) {
+        closeLocked();
+        return;
+    }
+    unwritable_ = true;
+    std::string error;
+    for (const auto& [key, entry] : pending)
+        if (!put(key, entry.first, entry.second, error))
+            ENGINE_LOGE(kTag, "store \"%s\": keeping \"%s\" failed: %s", path_.c_str(), shortKey(key).c_str(),
+                        error.c_str());
+}
+
 void KeyValueStore::close() {
     std::lock_guard<std::mutex> lock(mutex_);
+    // After a refused write, closing would lose this run's values.
+    if (unwritable_ || !commitLocked()) return;
     closeLocked();
 }
 
 void KeyValueStore::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (db_ && !sqlite3_get_autocommit(db_)) exec("COMMIT");
+    commitLocked();
 }
 
 bool KeyValueStore::read(const std::string& key, Kind kind, std::int64_t& out) {
@@ -280,15 +354,24 @@ void KeyValueStore::write(const std::string& key, Kind kind, std::int64_t value)
         ENGINE_LOGE(kTag, "no store: \"%s\" not saved", shortKey(key).c_str());
         return;
     }
-    if (sqlite3_get_autocommit(db_)) exec("BEGIN IMMEDIATE");
+    if (!unwritable_) unsaved_.insert_or_assign(key, std::make_pair(kind, value));
+    std::string error;
+    if (!put(key, kind, value, error)) keepInMemory(error);
+}
+
+bool KeyValueStore::put(const std::string& key, Kind kind, std::int64_t value, std::string& error) {
+    if (sqlite3_get_autocommit(db_) && sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db_);
+        return false;
+    }
     sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(put_, 2, static_cast<int>(kind));
     sqlite3_bind_int64(put_, 3, value);
-    if (sqlite3_step(put_) != SQLITE_DONE)
-        ENGINE_LOGE(kTag, "store \"%s\": writing \"%s\" failed: %s", path_.c_str(), shortKey(key).c_str(),
-                    sqlite3_errmsg(db_));
+    const bool ok = sqlite3_step(put_) == SQLITE_DONE;
+    if (!ok) error = sqlite3_errmsg(db_);
     sqlite3_reset(put_);
     sqlite3_clear_bindings(put_);
+    return ok;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int def) {

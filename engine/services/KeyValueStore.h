@@ -4,9 +4,12 @@
 // Writes go into a transaction opened on the first write and committed by
 // flush(); a flushed value survives the process being killed. A file that
 // is damaged or is not a store is renamed aside (kept, with a time suffix)
-// and a fresh store starts, so progress is never overwritten.
+// and a fresh store starts, so progress is never overwritten. A file that
+// stops taking writes (read-only, disk full) is logged once and left as it
+// was; the rest of the run keeps its values in memory.
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -37,7 +40,8 @@ public:
 
     // Commits every write made since the last flush.
     void flush();
-    // Commits and closes; the next call opens the file again.
+    // Commits and closes; the next call opens the file again. After a
+    // refused write the values stay in memory instead, until setPath().
     void close();
 
 private:
@@ -49,8 +53,12 @@ private:
     bool checkStore(std::string& why, bool& damaged);
     bool createSchema();
     void moveAside(const std::string& why);
+    bool prepareStatements();
     bool read(const std::string& key, Kind kind, std::int64_t& out);
     void write(const std::string& key, Kind kind, std::int64_t value);
+    bool put(const std::string& key, Kind kind, std::int64_t value, std::string& error);
+    bool commitLocked();
+    void keepInMemory(const std::string& why);
     bool exec(const char* sql);
 
     mutable std::mutex mutex_;
@@ -58,7 +66,10 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* put_ = nullptr;
-    bool inTransaction_ = false;
+    // The file refused a write: db_ is an in-memory copy for this run.
+    bool unwritable_ = false;
+    // Writes since the last commit, replayed into the copy when a commit fails.
+    std::map<std::string, std::pair<Kind, std::int64_t>> unsaved_;
 };
 
 }  // namespace engine

@@ -22,6 +22,14 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// Comments, processing instructions and the whitespace that lays out
+// containers (kept by the parser only as an element's sole child, as in
+// "<array>\n</array>").
+bool layout(const pugi::xml_node& c) {
+    if (c.type() == pugi::node_comment || c.type() == pugi::node_pi) return true;
+    return c.type() == pugi::node_pcdata && trim(c.value()).empty();
+}
+
 // Text content of a leaf element; false when it holds elements.
 bool leafText(const pugi::xml_node& node, std::string& out) {
     out.clear();
@@ -100,9 +108,7 @@ private:
         return true;
     }
 
-    static bool skippable(const pugi::xml_node& c) {
-        return c.type() == pugi::node_comment || c.type() == pugi::node_pi;
-    }
+    static bool skippable(const pugi::xml_node& c) { return layout(c); }
 
 public:
     bool array(const pugi::xml_node& node, int depth, Value& out) {
@@ -169,7 +175,7 @@ bool findRoot(const pugi::xml_document& doc, pugi::xml_node& root, std::string& 
         return false;
     }
     for (pugi::xml_node c = plist.first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_comment || c.type() == pugi::node_pi) continue;
+        if (layout(c)) continue;
         if (root) {
             error = "more than one value in <plist>";
             return false;
@@ -188,7 +194,10 @@ bool load(pugi::xml_document& doc, const char* data, std::size_t size, pugi::xml
         error = "empty";
         return false;
     }
-    pugi::xml_parse_result res = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+    // A string of whitespace alone is its sole child and keeps its text
+    // ("<string> </string>" is " "); whitespace between elements is dropped.
+    pugi::xml_parse_result res =
+        doc.load_buffer(data, size, pugi::parse_default | pugi::parse_ws_pcdata_single, pugi::encoding_auto);
     if (!res) {
         error = std::string("not XML (") + res.description() + " at offset " + std::to_string(res.offset) + ")";
         return false;

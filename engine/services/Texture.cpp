@@ -35,7 +35,9 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     }
     Image image;
     if (!decoder_->decode(full, image)) {
-        ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded", fileName.c_str());
+        const std::string why = decoder_->failureReason();
+        ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded%s%s", fileName.c_str(), why.empty() ? "" : ": ",
+                    why.c_str());
         return nullptr;
     }
     const std::size_t expected =

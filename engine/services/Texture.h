@@ -25,6 +25,9 @@ class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
     virtual bool decode(const std::string& fullPath, Image& out) = 0;
+    // Why the last decode() failed, for the cache's log line; empty when
+    // there is nothing to add.
+    virtual std::string failureReason() const { return {}; }
 };
 
 class Texture : public Ref {

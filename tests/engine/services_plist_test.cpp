@@ -154,6 +154,47 @@ TEST_F(ServicesPlist, ReadsEveryValueKind) {
     EXPECT_TRUE(Value(parsePlistArray(text.data(), text.size(), "mem")) == Value(expected));
 }
 
+TEST_F(ServicesPlist, AStringOfWhitespaceKeepsItsText) {
+    struct Case {
+        const char* what;
+        const char* xml;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"space", "<string> </string>", " "},
+        {"two spaces", "<string>  </string>", "  "},
+        {"tab", "<string>\t</string>", "\t"},
+        {"newline", "<string>\n</string>", "\n"},
+        {"mixed", "<string> \t\n \r\n</string>", " \t\n \n"},
+        {"empty", "<string/>", ""},
+        {"empty pair", "<string></string>", ""},
+        {"text with spaces", "<string>  a b  </string>", "  a b  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Pretty-printed around it, as a dictionary value and as an array item.
+        const std::string text = plist(std::string("\n<dict>\n  <key>k</key>\n  ") + c.xml +
+                                       "\n  <key>list</key>\n  <array>\n    " + c.xml +
+                                       "\n  </array>\n</dict>\n");
+        LogCapture log;
+        const ValueMap m = parsePlistMap(text.data(), text.size(), "ws");
+        EXPECT_TRUE(log.lines().empty());
+        ASSERT_EQ(m.size(), 2u);
+        EXPECT_EQ(m.at("k").asString(), c.text);
+        ASSERT_EQ(m.at("list").asValueVector().size(), 1u);
+        EXPECT_EQ(m.at("list").asValueVector()[0].asString(), c.text);
+    }
+
+    // Whitespace alone inside a container or a <true/> lays it out only.
+    const std::string layout = plist(
+        "\n<array>\n  <array>\n  </array>\n  <dict> </dict>\n  <true> </true>\n  <array>\t</array>\n</array>\n");
+    LogCapture log;
+    const ValueVector v = parsePlistArray(layout.data(), layout.size(), "layout");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(Value(v) == Value(ValueVector{Value(ValueVector{}), Value(ValueMap{}), Value(true),
+                                               Value(ValueVector{})}));
+}
+
 TEST_F(ServicesPlist, ReadsRootDictionaryAndRoomFiles) {
     dir_.write("label_texts.plist",
                plist("<dict><key>HINT_LABEL</key><string>提示</string>"
@@ -205,6 +246,7 @@ TEST_F(ServicesPlist, BadInputGivesEmptyResultAndOneLineNamingTheFile) {
         {"no plist element", "<array><integer>1</integer></array>"},
         {"other top element", "<html><array/></html>"},
         {"empty plist", plist("")},
+        {"only whitespace in plist", plist("\n  ")},
         {"two values in plist", plist("<array/><array/>")},
         {"text in plist", plist("hello")},
         {"text in array", plist("<array>loose text</array>")},

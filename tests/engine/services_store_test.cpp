@@ -307,3 +307,157 @@ TEST_F(ServicesStore, AnUnusablePlaceGivesAWorkingStoreForThisRun) {
     EXPECT_EQ(store.getIntegerForKey("a", 0), 3);
     EXPECT_EQ(services_test::readAll(dir_.file("plainfile")), "x");
 }
+
+namespace {
+
+// Wraps SQLite's own file layer; while `refusal` is set, every write to a
+// file (the store, its journal) fails with that code, as on a full disk or a
+// file system gone read-only. Reads go through untouched.
+class RefusingFiles {
+public:
+    RefusingFiles() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "refusing";
+        vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
+        vfs_.pAppData = this;
+        vfs_.xOpen = &RefusingFiles::open;
+        self_ = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~RefusingFiles() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+        self_ = nullptr;
+    }
+    RefusingFiles(const RefusingFiles&) = delete;
+    RefusingFiles& operator=(const RefusingFiles&) = delete;
+
+    int refusal = SQLITE_OK;
+    int refused = 0;  // writes turned away
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int open(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+        auto* self = static_cast<RefusingFiles*>(vfs->pAppData);
+        auto* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        const int rc = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods ? &kMethods : nullptr;
+        return rc;
+    }
+    static int refuse() {
+        if (!self_ || self_->refusal == SQLITE_OK) return SQLITE_OK;
+        ++self_->refused;
+        return self_->refusal;
+    }
+
+    static const sqlite3_io_methods kMethods;
+    static RefusingFiles* self_;
+    sqlite3_vfs* real_ = nullptr;
+    sqlite3_vfs vfs_{};
+};
+
+RefusingFiles* RefusingFiles::self_ = nullptr;
+
+const sqlite3_io_methods RefusingFiles::kMethods = {
+    3,
+    [](sqlite3_file* f) {
+        const int rc = real(f)->pMethods->xClose(real(f));
+        f->pMethods = nullptr;
+        return rc;
+    },
+    [](sqlite3_file* f, void* buf, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), buf, n, at); },
+    [](sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+        if (const int rc = refuse()) return rc;
+        return real(f)->pMethods->xWrite(real(f), buf, n, at);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) {
+        if (const int rc = refuse()) return rc;
+        return real(f)->pMethods->xTruncate(real(f), size);
+    },
+    [](sqlite3_file* f, int flags) { return real(f)->pMethods->xSync(real(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); },
+    [](sqlite3_file* f, int level) { return real(f)->pMethods->xLock(real(f), level); },
+    [](sqlite3_file* f, int level) { return real(f)->pMethods->xUnlock(real(f), level); },
+    [](sqlite3_file* f, int* out) { return real(f)->pMethods->xCheckReservedLock(real(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
+    [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
+    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+        return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+    },
+    [](sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); },
+    [](sqlite3_file* f, int deleteFlag) { return real(f)->pMethods->xShmUnmap(real(f), deleteFlag); },
+    [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return real(f)->pMethods->xFetch(real(f), at, n, out); },
+    [](sqlite3_file* f, sqlite3_int64 at, void* p) { return real(f)->pMethods->xUnfetch(real(f), at, p); },
+};
+
+}  // namespace
+
+// The file stops taking writes mid-run: one log line, this run reads back
+// everything it wrote, and the file keeps what it held before.
+TEST_F(ServicesStore, AFileThatStopsTakingWritesKeepsItsValuesAndTheRunGoesOnInMemory) {
+    struct Case {
+        const char* what;
+        int refusal;
+    };
+    const Case cases[] = {{"disk full", SQLITE_FULL}, {"write error", SQLITE_IOERR_WRITE},
+                          {"read-only", SQLITE_READONLY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& f : fs::directory_iterator(dir_.path())) fs::remove(f.path());
+        RefusingFiles files;
+        {
+            KeyValueStore store;
+            store.setPath(storePath());
+            store.setIntegerForKey("latestStage", 3);
+            store.setBoolForKey("sound", true);
+            store.flush();
+            store.setIntegerForKey("unflushed", 1);  // not yet committed when the refusals start
+
+            LogCapture log;
+            files.refusal = c.refusal;
+            store.setIntegerForKey("latestStage", 4);
+            store.setBoolForKey("sound", false);
+            store.flush();
+            for (int i = 0; i < 20; ++i) store.setIntegerForKey(engine::stringFormat("stage_%02d", i), i);
+            store.flush();
+            store.setIntegerForKey("latestStage", 5);
+            store.close();  // keeps this run's values
+            store.flush();
+
+            EXPECT_GT(files.refused, 0);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.count(storePath()), 1u);
+            EXPECT_EQ(store.getIntegerForKey("latestStage", 0), 5);
+            EXPECT_FALSE(store.getBoolForKey("sound", true));
+            EXPECT_EQ(store.getIntegerForKey("unflushed", 0), 1);
+            for (int i = 0; i < 20; ++i)
+                EXPECT_EQ(store.getIntegerForKey(engine::stringFormat("stage_%02d", i), -1), i) << i;
+
+            files.refusal = SQLITE_OK;  // writable again: still nothing goes on top of the saved values
+            store.setIntegerForKey("latestStage", 6);
+            store.flush();
+            EXPECT_EQ(store.getIntegerForKey("latestStage", 0), 6);
+            EXPECT_EQ(log.lines().size(), 1u);
+        }
+        EXPECT_TRUE(asideFiles().empty());
+        KeyValueStore reader;
+        LogCapture quiet;
+        reader.setPath(storePath());
+        EXPECT_EQ(reader.getIntegerForKey("latestStage", 0), 3);
+        EXPECT_TRUE(reader.getBoolForKey("sound", false));
+        EXPECT_EQ(reader.getIntegerForKey("unflushed", -1), -1);
+        EXPECT_EQ(reader.getIntegerForKey("stage_00", -1), -1);
+        EXPECT_TRUE(quiet.lines().empty());
+    }
+}

@@ -20,6 +20,13 @@ constexpr int kMaxChannels = 256;
 
 int toMixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// The mixer marks a paused channel with SDL_GetTicks(), and 0 there means
+// "not paused": in the first millisecond after start-up (or when the count
+// wraps) a pause would be lost. Waits until the count is past 0.
+void waitForNonZeroTicks() {
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open() {
@@ -35,6 +42,7 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
     std::unique_ptr<SdlAudio> audio(new SdlAudio());
     const int channels = Mix_AllocateChannels(kFirstChannels);
     audio->channelIds_.assign(std::size_t(std::max(channels, 0)), 0u);
+    audio->channelPaused_.assign(audio->channelIds_.size(), false);
     Mix_VolumeMusic(toMixVolume(audio->volume_));
     return audio;
 }
@@ -64,6 +72,7 @@ int SdlAudio::freeChannel() {
     if (have >= kMaxChannels) return -1;
     const int now = Mix_AllocateChannels(std::min(kMaxChannels, std::max(1, have * 2)));
     channelIds_.resize(std::size_t(std::max(now, 0)), 0u);
+    channelPaused_.resize(channelIds_.size(), false);
     return Mix_GroupAvailable(-1);
 }
 
@@ -96,6 +105,7 @@ unsigned SdlAudio::playEffect(const std::string& file, bool loop, float /*pitch*
     }
     const unsigned id = nextId_++;
     channelIds_[std::size_t(ch)] = id;
+    channelPaused_[std::size_t(ch)] = false;
     return id;
 }
 
@@ -106,23 +116,30 @@ void SdlAudio::stopEffect(unsigned id) {
     if (ch < 0) return;
     Mix_HaltChannel(ch);
     channelIds_[std::size_t(ch)] = 0;
+    channelPaused_[std::size_t(ch)] = false;
 }
 
 bool SdlAudio::isEffectPlaying(unsigned id) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (ended_) return false;
     const int ch = channelOf(id);
-    return ch >= 0 && Mix_Playing(ch) && !Mix_Paused(ch);
+    return ch >= 0 && Mix_Playing(ch) && !channelPaused_[std::size_t(ch)];
 }
 
 void SdlAudio::pauseAllEffects() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!ended_) Mix_Pause(-1);
+    if (ended_) return;
+    waitForNonZeroTicks();
+    Mix_Pause(-1);
+    for (std::size_t ch = 0; ch < channelPaused_.size(); ++ch)
+        if (Mix_Playing(int(ch))) channelPaused_[ch] = true;
 }
 
 void SdlAudio::resumeAllEffects() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!ended_) Mix_Resume(-1);
+    if (ended_) return;
+    Mix_Resume(-1);
+    std::fill(channelPaused_.begin(), channelPaused_.end(), false);
 }
 
 void SdlAudio::stopAllEffects() {
@@ -130,6 +147,7 @@ void SdlAudio::stopAllEffects() {
     if (ended_) return;
     Mix_HaltChannel(-1);
     std::fill(channelIds_.begin(), channelIds_.end(), 0u);
+    std::fill(channelPaused_.begin(), channelPaused_.end(), false);
 }
 
 void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
@@ -140,6 +158,7 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
     }
+    musicPaused_ = false;
     const std::string full = FileUtils::instance().locate(file);
     if (full.empty()) {
         ENGINE_LOGW(kTag, "music \"%s\" not found", file.c_str());
@@ -160,17 +179,23 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
 
 void SdlAudio::stopBackgroundMusic() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!ended_) Mix_HaltMusic();
+    if (ended_) return;
+    Mix_HaltMusic();
+    musicPaused_ = false;
 }
 
 void SdlAudio::pauseBackgroundMusic() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!ended_ && Mix_PlayingMusic()) Mix_PauseMusic();
+    if (ended_ || !Mix_PlayingMusic()) return;
+    Mix_PauseMusic();
+    musicPaused_ = true;
 }
 
 void SdlAudio::resumeBackgroundMusic() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!ended_) Mix_ResumeMusic();
+    if (ended_) return;
+    Mix_ResumeMusic();
+    musicPaused_ = false;
 }
 
 void SdlAudio::setBackgroundMusicVolume(float volume) {
@@ -187,7 +212,7 @@ float SdlAudio::getBackgroundMusicVolume() const {
 
 bool SdlAudio::isBackgroundMusicPlaying() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return !ended_ && music_ && Mix_PlayingMusic() && !Mix_PausedMusic();
+    return !ended_ && music_ && Mix_PlayingMusic() && !musicPaused_;
 }
 
 void SdlAudio::end() {
@@ -202,6 +227,8 @@ void SdlAudio::end() {
         if (chunk) Mix_FreeChunk(chunk);
     chunks_.clear();
     channelIds_.clear();
+    channelPaused_.clear();
+    musicPaused_ = false;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

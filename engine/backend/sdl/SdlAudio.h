@@ -6,8 +6,9 @@
 // carries the gain (0..1) and its panning the pan (-1 left .. 1 right).
 // Pitch is not supported and is ignored. Decoded sounds are cached per file
 // name until end(). Music streams one file at a time; its volume (0..1) is
-// kept across stop and across tracks. Files are found through FileUtils and
-// their format is detected from their contents, not their names.
+// kept across stop and across tracks. Pauses are kept here, per channel and
+// for the music, not read back from the mixer. Files are found through
+// FileUtils and their format is detected from their contents, not their names.
 
 #include <memory>
 #include <mutex>
@@ -63,6 +64,9 @@ private:
     bool ended_ = false;
     unsigned nextId_ = 1;
     std::vector<unsigned> channelIds_;  // effect id last started on each channel
+    // Pauses as made here: the mixer's own flag is unreliable (see the .cpp).
+    std::vector<bool> channelPaused_;
+    bool musicPaused_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: known to fail
     _Mix_Music* music_ = nullptr;
     float volume_ = 1.0f;
