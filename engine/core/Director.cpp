@@ -113,6 +113,9 @@ void Director::setNextScene() {
     RefPtr<Scene> old = runningRef_;
     RefPtr<Scene> nxt = next_;
     next_.reset();
+    // Back to the scene that is running (a push and a pop in one frame, or a
+    // replace by itself): it simply goes on.
+    if (nxt.get() == old.get()) return;
     auto* newT = dynamic_cast<TransitionScene*>(nxt.get());
     auto* oldT = dynamic_cast<TransitionScene*>(old.get());
     if (old) {
@@ -148,14 +151,16 @@ void Director::transitionFinished(TransitionScene* t, Scene* in, Scene* out, boo
         runningRef_ = in;
         running_ = in;
     }
-    if (out) {
+    // A fade onto the scene that was already showing leaves it entered.
+    const bool same = out == in;
+    if (out && !same) {
         out->onExit();
         if (cleanupOut) out->cleanup();
     }
     t->onExit();
     t->cleanup();
     dispatcher_->setEnabled(true);
-    in->onEnterTransitionDidFinish();
+    if (!same) in->onEnterTransitionDidFinish();
     logEvent("transition finished");
 }
 

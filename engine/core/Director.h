@@ -65,6 +65,9 @@ public:
     Vec2 getVisibleOrigin() const { return Vec2(0, 0); }
 
     // --- scenes ------------------------------------------------------------
+    // A change that lands on the running scene again (a push and a pop in
+    // one frame, a replace by itself, a fade onto itself) leaves it running
+    // as it is: no exit, no enter, its timers, actions and listeners go on.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);

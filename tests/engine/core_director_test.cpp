@@ -328,6 +328,59 @@ TEST_F(CoreDirector, ReplaceDuringARunningFadeIsSafe) {
     EXPECT_EQ(Ref::liveCount(), live - 1) << "only the fixture's first scene was freed";
 }
 
+TEST_F(CoreDirector, ChangingBackToTheRunningSceneLeavesItIntact) {
+    struct Case {
+        const char* name;
+        std::function<void(Harness&, Scene* running)> change;
+        unsigned frames;  // until input is open again
+    };
+    const Case cases[] = {
+        {"push and pop in one frame",
+         [](Harness& h, Scene*) {
+             h.director().pushScene(Scene::create());
+             h.director().popScene();
+         },
+         1},
+        {"replace by itself", [](Harness& h, Scene* a) { h.director().replaceScene(a); }, 1},
+        {"push, then pop with a fade in one frame",
+         [](Harness& h, Scene*) {
+             h.director().pushScene(Scene::create());
+             h.director().popSceneWithTransition(0.5f);
+         },
+         30},
+        {"fade onto itself",
+         [](Harness& h, Scene* a) { h.director().replaceScene(TransitionFade::create(0.5f, a)); }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* a = enterPlain(HookedScene::create("A", &hooks));
+        listen(a, "A");
+        unsigned timers = 0;
+        Node* n = Node::create();
+        a->addChild(n);
+        n->schedule([&](float) { ++timers; }, 0.0f, "every frame");
+        n->runAction(MoveBy::create(100.0, Vec2(6000, 0)));  // one point a frame
+        h.advanceFrames(1);
+        const float x = n->getPositionX();
+        hooks.clear();
+
+        mark();
+        c.change(h, a);
+        runTo(c.frames + 5);
+        EXPECT_EQ(h.director().getRunningScene(), a);
+        EXPECT_EQ(h.director().sceneStackSize(), 1u);
+        EXPECT_FALSE(h.director().isInTransition());
+        EXPECT_TRUE(a->isRunning());
+        EXPECT_TRUE(hooks.empty()) << "left or entered again";
+        EXPECT_EQ(timers, 1u + c.frames + 5);
+        EXPECT_NEAR(n->getPositionX(), x + float(c.frames + 5), 1e-2f);
+        mark();
+        h.tap(Vec2(10, 10));
+        EXPECT_EQ(log, (std::vector<std::string>{"A:began@1", "A:ended@2"}));
+        log.clear();
+    }
+}
+
 TEST_F(CoreDirector, PopAndEnd) {
     Scene* under = h.director().getRunningScene();
     bool gone = false;
