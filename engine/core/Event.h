@@ -112,6 +112,7 @@ private:
     int dispatching_ = 0;
     // Listeners in dispatch order: the top of the drawing first.
     std::vector<EventListener*> ordered() const;
+    void enlist(EventListener* listener);
     void compact();
 };
 
