@@ -166,11 +166,19 @@ void Director::transitionFinished(TransitionScene* t, Scene* in, Scene* out, boo
 
 void Director::purgeCachedData() { TextureCache::instance().removeAll(); }
 
+void Director::stopAnimation() {
+    animating_ = false;
+    input_.clear();
+    cancelTouches_ = true;
+}
+
 void Director::queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 location) {
+    if (!animating_) return;
     input_.push_back(InputEvent{InputEvent::Kind::Touch, phase, id, location, KeyCode::None, false});
 }
 
 void Director::queueKey(KeyCode code, bool pressed) {
+    if (!animating_) return;
     input_.push_back(InputEvent{InputEvent::Kind::Key, EventDispatcher::TouchPhase::Began, 0, Vec2(), code, pressed});
 }
 
@@ -186,6 +194,10 @@ void Director::processInput() {
         fns.swap(posted_->fns);
     }
     for (auto& fn : fns) fn();
+    if (cancelTouches_) {
+        cancelTouches_ = false;
+        dispatcher_->cancelTouches();
+    }
     std::deque<InputEvent> events;
     events.swap(input_);
     for (const InputEvent& e : events) {
@@ -246,6 +258,7 @@ void Director::reset() {
     AutoreleasePool::instance().drain();
     totalFrames_ = 0;
     animating_ = true;
+    cancelTouches_ = false;
     ended_ = false;
     cleanupOld_ = true;
     eventLog_.clear();

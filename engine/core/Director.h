@@ -11,7 +11,8 @@
 //   5. actions, in the order they were started;
 //   6. drawing (when a renderer is set), then the frame count goes up;
 //   7. deferred release (the autorelease pool is drained).
-// While the loop is stopped (stopAnimation) a frame does nothing at all.
+// While the loop is stopped (stopAnimation) a frame does nothing at all and
+// input is dropped.
 
 #include <cstdint>
 #include <deque>
@@ -83,7 +84,11 @@ public:
 
     // --- frame loop --------------------------------------------------------
     void mainLoop(float dt = kFrameDt);
-    void stopAnimation() { animating_ = false; }
+    // Stopping drops the input still queued, and input that comes while
+    // stopped is dropped as well: nothing from before a pause acts after it.
+    // Touches held when the loop stopped are cancelled in the first frame
+    // after the restart.
+    void stopAnimation();
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // Frames drawn since launch.
@@ -132,6 +137,7 @@ private:
     RefPtr<Scene> next_;
     bool cleanupOld_ = true;
     bool animating_ = true;
+    bool cancelTouches_ = false;
     bool ended_ = false;
     std::uint64_t totalFrames_ = 0;
     float lastDt_ = kFrameDt;

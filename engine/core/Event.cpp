@@ -180,6 +180,11 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
     compact();
 }
 
+void EventDispatcher::cancelTouches() {
+    const std::vector<RefPtr<Touch>> down = touches_;
+    for (const auto& t : down) dispatchTouch(TouchPhase::Cancelled, t->getID(), t->getLocation());
+}
+
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     if (!enabled_) return;
     ++dispatching_;

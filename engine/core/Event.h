@@ -101,6 +101,8 @@ public:
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     void dispatchKey(KeyCode code, bool pressed);
+    // Cancels every touch that is down (its claimers hear a cancel).
+    void cancelTouches();
 
     void clear();
     std::size_t listenerCount() const;

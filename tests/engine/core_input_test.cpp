@@ -259,6 +259,49 @@ TEST_F(CoreInput, ListenerRemovedAndAddedAgainInItsHandlerHearsEachEventOnce) {
     }
 }
 
+TEST_F(CoreInput, InputIsDroppedWhileTheFrameLoopIsStopped) {
+    Director& d = h.director();
+    listen(add(scene_, 0), "n");
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyReleased = [this](KeyCode, Event*) { log.push_back("key"); };
+    d.getEventDispatcher()->addEventListenerWithSceneGraphPriority(k, scene_);
+    {
+        SCOPED_TRACE("queued when the loop stops");
+        d.queueTouch(EventDispatcher::TouchPhase::Began, 0, Vec2(1, 1));
+        d.queueTouch(EventDispatcher::TouchPhase::Ended, 0, Vec2(1, 1));
+        d.queueKey(KeyCode::Back, true);
+        d.queueKey(KeyCode::Back, false);
+        d.stopAnimation();
+        h.advanceFrames(3);
+        d.startAnimation();
+        h.advanceFrames(2);
+        EXPECT_TRUE(log.empty());
+    }
+    {
+        SCOPED_TRACE("arriving while stopped");
+        d.stopAnimation();
+        h.tap(Vec2(1, 1));
+        h.pressBack();
+        d.startAnimation();
+        h.advanceFrames(2);
+        EXPECT_TRUE(log.empty());
+    }
+    {
+        SCOPED_TRACE("held across the stop, released while stopped");
+        h.touchDown(Vec2(1, 1));
+        d.stopAnimation();
+        h.touchUp(Vec2(1, 1));
+        d.startAnimation();
+        h.advanceFrames(1);
+        EXPECT_EQ(log, (Log{"n:began", "n:cancelled"}));
+        log.clear();
+    }
+    // Input after the restart is delivered as ever.
+    h.tap(Vec2(1, 1));
+    h.pressBack();
+    EXPECT_EQ(log, (Log{"n:began", "n:ended", "key"}));
+}
+
 TEST_F(CoreInput, BackKeyIsReleasedWithCodeSix) {
     auto* k = EventListenerKeyboard::create();
     std::vector<int> pressed, released;
