@@ -219,6 +219,7 @@ void Director::mainLoop(float dt) {
     if (renderer_) drawScene(*renderer_);
     ++totalFrames_;
     AutoreleasePool::instance().drain();
+    TextureCache::instance().dropReleased();
 }
 
 void Director::drawScene(Renderer& renderer) {

@@ -10,7 +10,8 @@
 //   4. per-frame updates (scheduleUpdate), in the order they were made;
 //   5. actions, in the order they were started;
 //   6. drawing (when a renderer is set), then the frame count goes up;
-//   7. deferred release (the autorelease pool is drained).
+//   7. deferred release (the autorelease pool is drained), then the texture
+//      cache lets go of pictures no scene shows any more.
 // While the loop is stopped (stopAnimation) a frame does nothing at all and
 // input is dropped.
 
