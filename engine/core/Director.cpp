@@ -113,6 +113,9 @@ void Director::setNextScene() {
     RefPtr<Scene> old = runningRef_;
     RefPtr<Scene> nxt = next_;
     next_.reset();
+    // Back to the scene that is running (a push and a pop in one frame, or a
+    // replace by itself): it simply goes on.
+    if (nxt.get() == old.get()) return;
     auto* newT = dynamic_cast<TransitionScene*>(nxt.get());
     auto* oldT = dynamic_cast<TransitionScene*>(old.get());
     if (old) {
@@ -148,24 +151,34 @@ void Director::transitionFinished(TransitionScene* t, Scene* in, Scene* out, boo
         runningRef_ = in;
         running_ = in;
     }
-    if (out) {
+    // A fade onto the scene that was already showing leaves it entered.
+    const bool same = out == in;
+    if (out && !same) {
         out->onExit();
         if (cleanupOut) out->cleanup();
     }
     t->onExit();
     t->cleanup();
     dispatcher_->setEnabled(true);
-    in->onEnterTransitionDidFinish();
+    if (!same) in->onEnterTransitionDidFinish();
     logEvent("transition finished");
 }
 
 void Director::purgeCachedData() { TextureCache::instance().removeAll(); }
 
+void Director::stopAnimation() {
+    animating_ = false;
+    input_.clear();
+    cancelTouches_ = true;
+}
+
 void Director::queueTouch(EventDispatcher::TouchPhase phase, int id, Vec2 location) {
+    if (!animating_) return;
     input_.push_back(InputEvent{InputEvent::Kind::Touch, phase, id, location, KeyCode::None, false});
 }
 
 void Director::queueKey(KeyCode code, bool pressed) {
+    if (!animating_) return;
     input_.push_back(InputEvent{InputEvent::Kind::Key, EventDispatcher::TouchPhase::Began, 0, Vec2(), code, pressed});
 }
 
@@ -181,6 +194,10 @@ void Director::processInput() {
         fns.swap(posted_->fns);
     }
     for (auto& fn : fns) fn();
+    if (cancelTouches_) {
+        cancelTouches_ = false;
+        dispatcher_->cancelTouches();
+    }
     std::deque<InputEvent> events;
     events.swap(input_);
     for (const InputEvent& e : events) {
@@ -207,6 +224,7 @@ void Director::mainLoop(float dt) {
     if (renderer_) drawScene(*renderer_);
     ++totalFrames_;
     AutoreleasePool::instance().drain();
+    TextureCache::instance().dropReleased();
 }
 
 void Director::drawScene(Renderer& renderer) {
@@ -246,6 +264,7 @@ void Director::reset() {
     AutoreleasePool::instance().drain();
     totalFrames_ = 0;
     animating_ = true;
+    cancelTouches_ = false;
     ended_ = false;
     cleanupOld_ = true;
     eventLog_.clear();

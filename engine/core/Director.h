@@ -10,7 +10,8 @@
 //   4. per-frame updates (scheduleUpdate), in the order they were made;
 //   5. actions, in the order they were started;
 //   6. drawing (when a renderer is set), then the frame count goes up;
-//   7. deferred release (the autorelease pool is drained).
+//   7. deferred release (the autorelease pool is drained), then the texture
+//      cache lets go of pictures no scene shows any more.
 // The frame is under way from step 2 to step 5. A timer or action made then
 // (in input delivery, a timer, a per-frame update or an action step alike)
 // is first counted on the next frame: a step of t seconds made during frame
@@ -20,7 +21,8 @@
 // is from the frame before: made before frame F, it lands on
 // F - 1 + round(t * 60). Scheduling a key a node already has replaces that
 // timer and restarts its count from then.
-// While the loop is stopped (stopAnimation) a frame does nothing at all.
+// While the loop is stopped (stopAnimation) a frame does nothing at all and
+// input is dropped.
 
 #include <cstdint>
 #include <deque>
@@ -74,6 +76,9 @@ public:
     Vec2 getVisibleOrigin() const { return Vec2(0, 0); }
 
     // --- scenes ------------------------------------------------------------
+    // A change that lands on the running scene again (a push and a pop in
+    // one frame, a replace by itself, a fade onto itself) leaves it running
+    // as it is: no exit, no enter, its timers, actions and listeners go on.
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
@@ -89,7 +94,11 @@ public:
 
     // --- frame loop --------------------------------------------------------
     void mainLoop(float dt = kFrameDt);
-    void stopAnimation() { animating_ = false; }
+    // Stopping drops the input still queued, and input that comes while
+    // stopped is dropped as well: nothing from before a pause acts after it.
+    // Touches held when the loop stopped are cancelled in the first frame
+    // after the restart.
+    void stopAnimation();
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // Frames drawn since launch.
@@ -138,6 +147,7 @@ private:
     RefPtr<Scene> next_;
     bool cleanupOld_ = true;
     bool animating_ = true;
+    bool cancelTouches_ = false;
     bool ended_ = false;
     std::uint64_t totalFrames_ = 0;
     float lastDt_ = kFrameDt;

@@ -23,19 +23,29 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) return;
-    listener->retain();
     listener->node_ = node;
-    listener->registered_ = true;
     listener->paused_ = !node->isRunning();
-    listeners_.push_back(listener);
+    enlist(listener);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
     if (!listener || listener->registered_ || priority == 0) return;
-    listener->retain();
     listener->node_ = nullptr;
     listener->fixedPriority_ = priority;
+    listener->paused_ = false;
+    enlist(listener);
+}
+
+void EventDispatcher::enlist(EventListener* listener) {
     listener->registered_ = true;
+    // Removed during a dispatch and added again: its old entry still holds
+    // it. It moves to the end, as a listener added now.
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it != listeners_.end()) {
+        listeners_.erase(it);
+    } else {
+        listener->retain();
+    }
     listeners_.push_back(listener);
 }
 
@@ -168,6 +178,11 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location) {
     }
     --dispatching_;
     compact();
+}
+
+void EventDispatcher::cancelTouches() {
+    const std::vector<RefPtr<Touch>> down = touches_;
+    for (const auto& t : down) dispatchTouch(TouchPhase::Cancelled, t->getID(), t->getLocation());
 }
 
 void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {

@@ -101,6 +101,8 @@ public:
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     void dispatchTouch(TouchPhase phase, int id, Vec2 location);
     void dispatchKey(KeyCode code, bool pressed);
+    // Cancels every touch that is down (its claimers hear a cancel).
+    void cancelTouches();
 
     void clear();
     std::size_t listenerCount() const;
@@ -112,6 +114,7 @@ private:
     int dispatching_ = 0;
     // Listeners in dispatch order: the top of the drawing first.
     std::vector<EventListener*> ordered() const;
+    void enlist(EventListener* listener);
     void compact();
 };
 

@@ -208,6 +208,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 
 void Node::reorderChild(Node* child, int z) {
     if (!child || child->parent_ != this) return;
+    if (child->localZ_ == z) return;  // an unchanged z keeps the order
     child->localZ_ = z;
     child->orderOfArrival_ = ++g_arrival;
     childrenDirty_ = true;

@@ -104,7 +104,8 @@ public:
     virtual void removeAllChildrenWithCleanup(bool cleanup);
     void removeFromParent() { removeFromParentAndCleanup(true); }
     void removeFromParentAndCleanup(bool cleanup);
-    // Changes a child's z at run time; it goes after its new equals.
+    // Changes a child's z at run time; it goes after its new equals. The z
+    // it already has changes nothing.
     void reorderChild(Node* child, int localZOrder);
     void setLocalZOrder(int z);
     int getLocalZOrder() const { return localZ_; }

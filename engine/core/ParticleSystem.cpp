@@ -143,6 +143,7 @@ void ParticleSystem::stopSystem() {
 
 void ParticleSystem::onEnter() {
     Node::onEnter();
+    TextureCache::instance().noteUser(texture_.get(), getScene());
     scheduleUpdate();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Texture.h"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ bool Scene::init() {
     makeFullWindow(this);
     return true;
 }
+
+Scene::~Scene() { TextureCache::instance().releaseUser(this); }
 
 Layer* Layer::create() { return createWith(new Layer(), &Layer::init); }
 

@@ -9,6 +9,8 @@ class Scene : public Node {
 public:
     static Scene* create();
     bool init() override;
+    // Pictures this scene was the last to show leave the texture cache.
+    ~Scene() override;
 };
 
 class Layer : public Node {

@@ -44,6 +44,12 @@ bool Sprite::setTexture(const std::string& fileName) {
 void Sprite::setTexture(Texture* texture) {
     texture_ = texture;
     setContentSize(texture ? texture->contentSize() : Size());
+    TextureCache::instance().noteUser(texture, getScene());
+}
+
+void Sprite::onEnter() {
+    Node::onEnter();
+    TextureCache::instance().noteUser(texture_.get(), getScene());
 }
 
 const std::string& Sprite::getFileName() const { return texture_ ? texture_->name() : kNoFile; }

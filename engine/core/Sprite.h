@@ -30,6 +30,7 @@ public:
     void setFlippedX(bool f) { flippedX_ = f; }
     bool isFlippedX() const { return flippedX_; }
 
+    void onEnter() override;
     void draw(Renderer& renderer, const Affine& nodeToWorld) override;
     std::string describePicture() const override { return getFileName(); }
     bool isFlippedForDump() const override { return flippedX_; }

@@ -21,6 +21,11 @@ void TransitionScene::begin(Scene* out, bool cleanupOut) {
 
 void TransitionScene::onEnter() {
     Scene::onEnter();
+    // A fade onto the scene already showing: it stays as it is.
+    if (out_.get() == in_.get()) {
+        scheduleUpdate();
+        return;
+    }
     if (out_) out_->onExitTransitionDidStart();
     in_->onEnter();  // the new scene's actions and timers start with the fade
     scheduleUpdate();
@@ -33,7 +38,7 @@ void TransitionScene::cleanup() { Scene::cleanup(); }
 void TransitionScene::abandon() {
     if (finished_) return;
     finished_ = true;
-    if (out_) {
+    if (out_ && out_.get() != in_.get()) {
         out_->onExit();
         if (cleanupOut_) out_->cleanup();
     }

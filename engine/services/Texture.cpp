@@ -1,5 +1,7 @@
 #include "engine/services/Texture.h"
 
+#include <algorithm>
+
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
@@ -23,7 +25,10 @@ TextureCache& TextureCache::instance() {
 void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) { decoder_ = std::move(decoder); }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
-    if (auto it = entries_.find(fileName); it != entries_.end()) return it->second.get();
+    if (auto it = entries_.find(fileName); it != entries_.end()) {
+        released_.erase(fileName);  // asked for again: wanted after all
+        return it->second.get();
+    }
     const std::string full = FileUtils::instance().locate(fileName);
     if (full.empty()) {
         ENGINE_LOGW(kTag, "picture \"%s\" not found", fileName.c_str());
@@ -63,12 +68,47 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
     ENGINE_LOGD(kTag, "removed \"%s\"", fileName.c_str());
     RefPtr<Texture> keep = std::move(it->second);
     entries_.erase(it);
+    released_.erase(fileName);
 }
 
 void TextureCache::removeAll() {
     auto old = std::move(entries_);
     entries_.clear();
+    released_.clear();
     for (const auto& e : old) ENGINE_LOGD(kTag, "removed \"%s\"", e.first.c_str());
+}
+
+void TextureCache::noteUser(Texture* texture, const void* user) {
+    if (!texture || !user) return;
+    auto& users = texture->users_;
+    if (std::find(users.begin(), users.end(), user) == users.end()) users.push_back(user);
+}
+
+void TextureCache::releaseUser(const void* user) {
+    if (!user) return;
+    for (auto& [name, texture] : entries_) {
+        auto& users = texture->users_;
+        auto it = std::find(users.begin(), users.end(), user);
+        if (it == users.end()) continue;
+        users.erase(it);
+        if (users.empty()) released_.insert(name);
+    }
+}
+
+void TextureCache::dropReleased() {
+    for (auto it = released_.begin(); it != released_.end();) {
+        auto e = entries_.find(*it);
+        if (e == entries_.end() || !e->second->users_.empty()) {
+            it = released_.erase(it);  // gone already, or shown again
+        } else if (e->second->getReferenceCount() == 1) {
+            ENGINE_LOGD(kTag, "released \"%s\" (no scene shows it)", it->c_str());
+            RefPtr<Texture> keep = std::move(e->second);
+            entries_.erase(e);
+            it = released_.erase(it);
+        } else {
+            ++it;  // still held elsewhere
+        }
+    }
 }
 
 std::size_t TextureCache::size() const { return entries_.size(); }

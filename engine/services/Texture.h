@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -53,14 +54,21 @@ public:
     void setBackendData(std::unique_ptr<BackendData> d) { backend_ = std::move(d); }
 
 private:
+    friend class TextureCache;
     Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
     std::string name_;
     Image image_;
     std::uint64_t generation_ = 0;
     std::unique_ptr<BackendData> backend_;
+    std::vector<const void*> users_;  // scenes that showed it (see TextureCache)
 };
 
 // The texture cache: one texture per file name.
+//
+// Scenes that show a cached picture are noted as its users. Once the last of
+// them is released, the picture leaves the cache as soon as nothing else
+// holds it (dropReleased, run by the director after each frame's deferred
+// release). Pictures loaded ahead with no scene to show them stay cached.
 class TextureCache {
 public:
     static TextureCache& instance();
@@ -79,10 +87,18 @@ public:
     void removeAll();
     std::size_t size() const;
 
+    // `user` (a scene) shows `texture`. Null for either does nothing.
+    void noteUser(Texture* texture, const void* user);
+    // `user` is gone: pictures it was the last user of may leave the cache.
+    void releaseUser(const void* user);
+    // Drops those pictures now held by the cache alone; the others wait.
+    void dropReleased();
+
 private:
     TextureCache() = default;
     std::shared_ptr<ImageDecoder> decoder_;
     std::unordered_map<std::string, RefPtr<Texture>> entries_;
+    std::unordered_set<std::string> released_;  // names whose last user is gone
 };
 
 }  // namespace engine

@@ -328,6 +328,117 @@ TEST_F(CoreDirector, ReplaceDuringARunningFadeIsSafe) {
     EXPECT_EQ(Ref::liveCount(), live - 1) << "only the fixture's first scene was freed";
 }
 
+TEST_F(CoreDirector, ChangingBackToTheRunningSceneLeavesItIntact) {
+    struct Case {
+        const char* name;
+        std::function<void(Harness&, Scene* running)> change;
+        unsigned frames;  // until input is open again
+    };
+    const Case cases[] = {
+        {"push and pop in one frame",
+         [](Harness& h, Scene*) {
+             h.director().pushScene(Scene::create());
+             h.director().popScene();
+         },
+         1},
+        {"replace by itself", [](Harness& h, Scene* a) { h.director().replaceScene(a); }, 1},
+        {"push, then pop with a fade in one frame",
+         [](Harness& h, Scene*) {
+             h.director().pushScene(Scene::create());
+             h.director().popSceneWithTransition(0.5f);
+         },
+         30},
+        {"fade onto itself",
+         [](Harness& h, Scene* a) { h.director().replaceScene(TransitionFade::create(0.5f, a)); }, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* a = enterPlain(HookedScene::create("A", &hooks));
+        listen(a, "A");
+        unsigned timers = 0;
+        Node* n = Node::create();
+        a->addChild(n);
+        n->schedule([&](float) { ++timers; }, 0.0f, "every frame");
+        n->runAction(MoveBy::create(100.0, Vec2(6000, 0)));  // one point a frame
+        h.advanceFrames(1);
+        const float x = n->getPositionX();
+        hooks.clear();
+
+        mark();
+        c.change(h, a);
+        runTo(c.frames + 5);
+        EXPECT_EQ(h.director().getRunningScene(), a);
+        EXPECT_EQ(h.director().sceneStackSize(), 1u);
+        EXPECT_FALSE(h.director().isInTransition());
+        EXPECT_TRUE(a->isRunning());
+        EXPECT_TRUE(hooks.empty()) << "left or entered again";
+        EXPECT_EQ(timers, 1u + c.frames + 5);
+        EXPECT_NEAR(n->getPositionX(), x + float(c.frames + 5), 1e-2f);
+        mark();
+        h.tap(Vec2(10, 10));
+        EXPECT_EQ(log, (std::vector<std::string>{"A:began@1", "A:ended@2"}));
+        log.clear();
+    }
+}
+
+TEST_F(CoreDirector, PicturesOfAGoneSceneLeaveTheCache) {
+    TextureCache& cache = TextureCache::instance();
+    auto pictures = [](int room) {
+        std::vector<std::string> names;
+        for (int k = 1; k <= 3; ++k) names.push_back("r" + std::to_string(room) + "_" + std::to_string(k) + ".png");
+        return names;
+    };
+    for (int room = 0; room <= 11; ++room)
+        for (const std::string& name : pictures(room)) dir_.write(name, core_test::makePng(4, 4));
+    // A room: a still picture every room shows and a figure looping over its own three.
+    auto makeRoom = [&](int room) {
+        Scene* s = Scene::create();
+        s->addChild(Sprite::create("base.png"));
+        Animation loop;
+        loop.frames = pictures(room);
+        loop.delayPerUnit = 0.1;
+        Sprite* figure = Sprite::create(loop.frames[0]);
+        s->addChild(figure);
+        figure->runAction(RepeatForever::create(Animate::create(loop)));
+        return s;
+    };
+    auto cached = [&](int room) {
+        std::vector<bool> in;
+        for (const std::string& name : pictures(room)) in.push_back(cache.find(name) != nullptr);
+        return in;
+    };
+    const std::vector<bool> all(3, true), none(3, false);
+    ASSERT_NE(cache.addImage("big.png"), nullptr);  // loaded ahead, shown by no scene
+
+    enterPlain(makeRoom(0));
+    h.advanceFrames(30);
+    std::size_t afterOne = 0;
+    for (int room = 0; room < 10; ++room) {
+        SCOPED_TRACE(room);
+        // The room's removal list runs, then a fade to the next one; the
+        // figure keeps looping (and loading its pictures) during the fade.
+        for (const std::string& name : pictures(room)) cache.removeTextureForKey(name);
+        h.director().replaceScene(TransitionFade::create(1.0f, makeRoom(room + 1)));
+        h.advanceFrames(60);
+        EXPECT_FALSE(h.director().isInTransition());
+        EXPECT_EQ(cached(room), none);
+        EXPECT_EQ(cached(room + 1), all) << "the live room keeps what it shows";
+        if (room == 0) afterOne = cache.size();
+    }
+    EXPECT_LE(cache.size(), afterOne);
+    EXPECT_NE(cache.find("base.png"), nullptr);
+    EXPECT_NE(cache.find("big.png"), nullptr);
+
+    // A room resting under a pushed one is not gone.
+    h.director().pushScene(TransitionFade::create(0.5f, makeRoom(11)));
+    h.advanceFrames(60);
+    EXPECT_EQ(cached(10), all);
+    h.director().popScene();
+    h.advanceFrames(1);
+    EXPECT_EQ(cached(11), none);
+    EXPECT_EQ(cached(10), all);
+}
+
 TEST_F(CoreDirector, PopAndEnd) {
     Scene* under = h.director().getRunningScene();
     bool gone = false;

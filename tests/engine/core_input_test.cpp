@@ -207,6 +207,101 @@ TEST_F(CoreInput, ListenerMayRemoveItsNodeWhileHandlingATouch) {
     EXPECT_EQ(log, (Log{"under:began", "under:ended"}));
 }
 
+TEST_F(CoreInput, ListenerRemovedAndAddedAgainInItsHandlerHearsEachEventOnce) {
+    EventDispatcher* d = h.director().getEventDispatcher();
+    Node* n = add(scene_, 0);
+    struct Case {
+        const char* name;
+        std::function<void(EventListener*)> add;
+        bool key;
+    };
+    const Case cases[] = {
+        {"scene graph", [d, n](EventListener* l) { d->addEventListenerWithSceneGraphPriority(l, n); }, false},
+        {"fixed priority", [d](EventListener* l) { d->addEventListenerWithFixedPriority(l, -1); }, false},
+        {"keyboard", [d, n](EventListener* l) { d->addEventListenerWithSceneGraphPriority(l, n); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventListener* listener = nullptr;
+        auto again = [&, d] {
+            d->removeEventListener(listener);
+            c.add(listener);
+        };
+        if (c.key) {
+            auto* k = EventListenerKeyboard::create();
+            k->onKeyReleased = [&, again](KeyCode, Event*) {
+                log.push_back("key");
+                again();
+            };
+            listener = k;
+        } else {
+            auto* t = EventListenerTouchOneByOne::create();
+            t->onTouchBegan = [&, again](Touch*, Event*) {
+                log.push_back("began");
+                again();
+                return true;
+            };
+            t->onTouchEnded = [&](Touch*, Event*) { log.push_back("ended"); };
+            listener = t;
+        }
+        c.add(listener);
+        for (int i = 0; i < 3; ++i) {
+            if (c.key)
+                h.pressBack();
+            else
+                h.tap(Vec2(1, 1));
+        }
+        EXPECT_EQ(d->listenerCount(), 1u);
+        EXPECT_EQ(log, c.key ? (Log{"key", "key", "key"}) : (Log{"began", "ended", "began", "ended", "began", "ended"}));
+        log.clear();
+        d->removeEventListener(listener);
+        EXPECT_EQ(d->listenerCount(), 0u);
+    }
+}
+
+TEST_F(CoreInput, InputIsDroppedWhileTheFrameLoopIsStopped) {
+    Director& d = h.director();
+    listen(add(scene_, 0), "n");
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyReleased = [this](KeyCode, Event*) { log.push_back("key"); };
+    d.getEventDispatcher()->addEventListenerWithSceneGraphPriority(k, scene_);
+    {
+        SCOPED_TRACE("queued when the loop stops");
+        d.queueTouch(EventDispatcher::TouchPhase::Began, 0, Vec2(1, 1));
+        d.queueTouch(EventDispatcher::TouchPhase::Ended, 0, Vec2(1, 1));
+        d.queueKey(KeyCode::Back, true);
+        d.queueKey(KeyCode::Back, false);
+        d.stopAnimation();
+        h.advanceFrames(3);
+        d.startAnimation();
+        h.advanceFrames(2);
+        EXPECT_TRUE(log.empty());
+    }
+    {
+        SCOPED_TRACE("arriving while stopped");
+        d.stopAnimation();
+        h.tap(Vec2(1, 1));
+        h.pressBack();
+        d.startAnimation();
+        h.advanceFrames(2);
+        EXPECT_TRUE(log.empty());
+    }
+    {
+        SCOPED_TRACE("held across the stop, released while stopped");
+        h.touchDown(Vec2(1, 1));
+        d.stopAnimation();
+        h.touchUp(Vec2(1, 1));
+        d.startAnimation();
+        h.advanceFrames(1);
+        EXPECT_EQ(log, (Log{"n:began", "n:cancelled"}));
+        log.clear();
+    }
+    // Input after the restart is delivered as ever.
+    h.tap(Vec2(1, 1));
+    h.pressBack();
+    EXPECT_EQ(log, (Log{"n:began", "n:ended", "key"}));
+}
+
 TEST_F(CoreInput, BackKeyIsReleasedWithCodeSix) {
     auto* k = EventListenerKeyboard::create();
     std::vector<int> pressed, released;

@@ -76,7 +76,14 @@ TEST_F(CoreNodes, ReorderAtRunTimeGoesAfterItsNewEquals) {
     parent->addChild(b, 0);
     parent->addChild(c, 5);
     EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{1, 2, 3}));
-    a->setLocalZOrder(0);  // same z again: now after b
+    // The z a node has already (a drag end putting it back) keeps the row.
+    a->setLocalZOrder(0);
+    EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{1, 2, 3}));
+    parent->reorderChild(a, 0);
+    EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{1, 2, 3}));
+    a->setLocalZOrder(7);  // lifted while dragged...
+    EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{2, 3, 1}));
+    a->setLocalZOrder(0);  // ...and put down: after its new equals
     EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{2, 1, 3}));
     parent->reorderChild(c, -1);
     EXPECT_EQ(tagsInOrder(parent), (std::vector<int>{3, 2, 1}));

@@ -233,6 +233,50 @@ TEST_F(ServicesTexture, RemovingATextureInUseKeepsItForItsHolder) {
     EXPECT_EQ(Ref::liveCount(), before - 1);
 }
 
+TEST_F(ServicesTexture, PicturesLeaveOnceTheirLastSceneIsReleased) {
+    int sceneA = 0, sceneB = 0;  // stand-ins for scenes
+    Texture* a = cache().addImage("a.png");
+    Texture* b = cache().addImage("pics/b.png");
+    ASSERT_TRUE(a && b);
+    AutoreleasePool::instance().drain();
+    cache().noteUser(a, &sceneA);
+    cache().noteUser(b, &sceneA);
+    cache().noteUser(b, &sceneB);
+    cache().noteUser(b, &sceneB);
+    cache().noteUser(nullptr, &sceneA);
+    cache().noteUser(a, nullptr);
+
+    cache().releaseUser(&sceneA);
+    cache().dropReleased();
+    EXPECT_EQ(cache().find("a.png"), nullptr);
+    EXPECT_EQ(cache().find("pics/b.png"), b) << "scene B still shows it";
+
+    {
+        RefPtr<Texture> held(b);  // a sprite outside any scene
+        cache().releaseUser(&sceneB);
+        cache().dropReleased();
+        EXPECT_EQ(cache().find("pics/b.png"), b);
+    }
+    cache().dropReleased();
+    EXPECT_EQ(cache().find("pics/b.png"), nullptr);
+
+    // Asked for again after its scene went (loading ahead): it stays.
+    a = cache().addImage("a.png");
+    cache().noteUser(a, &sceneA);
+    cache().releaseUser(&sceneA);
+    EXPECT_EQ(cache().addImage("a.png"), a);
+    AutoreleasePool::instance().drain();
+    cache().dropReleased();
+    EXPECT_EQ(cache().find("a.png"), a);
+    // Never shown by a scene: untouched.
+    b = cache().addImage("pics/b.png");
+    AutoreleasePool::instance().drain();
+    cache().releaseUser(&sceneB);
+    cache().dropReleased();
+    EXPECT_EQ(cache().find("pics/b.png"), b);
+    EXPECT_EQ(decoder_->calls, 4);
+}
+
 TEST_F(ServicesTexture, RemovingAnAbsentNameDoesNothing) {
     ASSERT_NE(cache().addImage("a.png"), nullptr);
     LogCapture log;
