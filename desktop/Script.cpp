@@ -109,6 +109,11 @@ std::string_view Script::argument(const ScriptStep& step) const {
     return c.substr(c.find_first_not_of(" \t"));
 }
 
+std::string_view Script::firstWord(const ScriptStep& step) const {
+    const std::string_view a = argument(step);
+    return a.substr(0, a.find_first_of(" \t"));
+}
+
 std::uint64_t Script::frames(const ScriptStep& step) const {
     using K = ScriptStep::Kind;
     switch (step.kind) {
@@ -197,6 +202,15 @@ bool Script::parse(const std::string& text, const std::string& name, Script& out
             if (w.size() != 2 || !parseInteger(w[1], INT32_MIN, INT32_MAX, t))
                 return fail(cmd + " needs an integer TAG");
             add(cmd == "expect-tag" ? K::ExpectTag : K::ExpectNoTag, t);
+        } else if (cmd == "set-key" || cmd == "expect-key") {
+            std::int64_t v = 0;
+            if (w.size() != 3 || !parseInteger(w[2], INT32_MIN, INT32_MAX, v))
+                return fail(cmd + " needs KEY and an integer VALUE");
+            add(cmd == "set-key" ? K::SetKey : K::ExpectKey, v);
+        } else if (cmd == "open-room" || cmd == "expect-room") {
+            std::int64_t room = 0;
+            if (w.size() != 2 || !parseInteger(w[1], 0, 45, room)) return fail(cmd + " needs a room N from 0 to 45");
+            add(cmd == "open-room" ? K::OpenRoom : K::ExpectRoom, room);
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
@@ -246,6 +260,20 @@ bool ScriptRunner::run(const ScriptStep& step) {
                fail("the running scene holds no such layer (scene: " + className(subject(scene)) + ")");
     case K::ExpectPicture:
         return sceneShowsPicture(scene, text) || fail("no sprite in the running scene shows this picture");
+    case K::SetKey:
+        return host_.setKey(std::string(script_.firstWord(step)), int(step.value)) || fail("no store to write");
+    case K::ExpectKey: {
+        int stored = 0;
+        if (!host_.storedKey(std::string(script_.firstWord(step)), stored)) return fail("no store to read");
+        return stored == step.value || fail("the stored value is " + std::to_string(stored));
+    }
+    case K::OpenRoom:
+        return host_.openRoom(int(step.value)) || fail("the room cannot be opened");
+    case K::ExpectRoom: {
+        const int room = host_.currentRoom();
+        return room == step.value ||
+               fail(room < 0 ? "no play scene is running" : "the play scene shows room " + std::to_string(room));
+    }
     case K::Frames:
     case K::Tap:
     case K::Drag:

@@ -14,6 +14,10 @@
 //   expect-no-tag TAG         failed check ends the run with an error
 //   expect-scene NAME
 //   expect-picture FILE
+//   set-key KEY VALUE         game commands (no frame): write a stored
+//   expect-key KEY VALUE      integer, check one, open room N as the stair
+//   open-room N               does (the new room runs from the next frame),
+//   expect-room N             check the running play scene's room
 //
 // Points are design points, origin bottom-left. Numbers are plain decimals
 // (coordinates and tags may be negative); a UTF-8 byte-order mark at the
@@ -38,12 +42,14 @@ namespace desktop {
 struct ScriptStep {
     enum class Kind : std::uint8_t {
         Frames, Tap, Drag, Back, HostAnswer, Screenshot, ExpectTag, ExpectNoTag, ExpectScene, ExpectPicture,
+        SetKey, ExpectKey, OpenRoom, ExpectRoom,
     };
     Kind kind = Kind::Frames;
     std::uint32_t line = 0;  // in the file, from 1
     std::uint32_t text = 0;  // where the command starts in Script::commands
     // Frames: the count; Tap, Drag: the gesture's index; HostAnswer: 1 for
-    // quit; ExpectTag, ExpectNoTag: the tag.
+    // quit; ExpectTag, ExpectNoTag: the tag; SetKey, ExpectKey: the value;
+    // OpenRoom, ExpectRoom: the room.
     std::int64_t value = 0;
 };
 
@@ -61,10 +67,11 @@ struct Script {
     std::vector<ScriptGesture> gestures;
     std::string commands;  // each step's command as written, ended by '\n'
 
-    // The command as written ("tap 10 20"), and what follows its first word
-    // (a file or a name).
+    // The command as written ("tap 10 20"), what follows its first word (a
+    // file or a name), and its second word (a key).
     std::string_view command(const ScriptStep& step) const;
     std::string_view argument(const ScriptStep& step) const;
+    std::string_view firstWord(const ScriptStep& step) const;
     // Frames the step takes.
     std::uint64_t frames(const ScriptStep& step) const;
 
@@ -80,6 +87,13 @@ public:
     virtual bool screenshot(const std::string& file) = 0;
     // False when no quit request is pending.
     virtual bool answerQuit(bool quit) = 0;
+    // The game's stored integers and rooms. A program without the game
+    // answers false and -1.
+    virtual bool setKey(const std::string& key, int value) { (void)key; (void)value; return false; }
+    virtual bool storedKey(const std::string& key, int& value) { (void)key; (void)value; return false; }
+    virtual bool openRoom(int room) { (void)room; return false; }
+    // The room the running play scene shows, -1 without one.
+    virtual int currentRoom() { return -1; }
 };
 
 class ScriptRunner {

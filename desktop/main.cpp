@@ -28,6 +28,8 @@
 #include "engine/services/Log.h"
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
+#include "platform/SavedDataHandler.h"
+#include "play/board/GamePlayScene.h"
 
 namespace {
 
@@ -99,6 +101,27 @@ public:
     ProgramScriptHost(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
     bool screenshot(const std::string& file) override { return renderer_.saveScreenshot(file); }
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
+    bool setKey(const std::string& key, int value) override {
+        SavedDataHandler::sharedSavedDataHandler()->changeStageCleared(value, key.c_str());
+        return true;
+    }
+    bool storedKey(const std::string& key, int& value) override {
+        value = SavedDataHandler::sharedSavedDataHandler()->getStageCleaed(key.c_str());
+        return true;
+    }
+    // As the stair opens a room, without its fade: the room runs from the
+    // next frame.
+    bool openRoom(int room) override {
+        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
+        if (!scene) return false;
+        engine::Director::getInstance()->replaceScene(scene);
+        return true;
+    }
+    int currentRoom() override {
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        if (!GamePlayScene::sharedScene() || !desktop::sceneHasClass(running, "GamePlayScene")) return -1;
+        return GamePlayScene::getGameModeTag();
+    }
 
 private:
     engine::SdlRenderer& renderer_;

@@ -216,4 +216,11 @@ TEST_F(FrontScreensScript, OpeningReadToItsLastPageLeadsToTheStageSelect) {
     EXPECT_TRUE(hasContent(dir_ / "dialogue.png"));
 }
 
+TEST_F(FrontScreensScript, ARoomOpensFromAPrefilledStoreWithItsIntroAndBar) {
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/open_room.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script), 0) << output_;
+    for (const char* shot : {"room_intro.png", "room_13.png"}) EXPECT_TRUE(hasContent(dir_ / shot)) << shot;
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -123,6 +125,10 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         "drag 0 0 nan 1 3", "drag 0 0 1 1e39 3",
         "expect-tag +5", "expect-tag 2147483648", "expect-tag -2147483649", "expect-tag 0x10", "expect-tag 1.0",
         "expect-no-tag --1", "expect-no-tag -",
+        // Game commands.
+        "set-key", "set-key latestStage", "set-key latestStage 1.5", "set-key latestStage 2147483648",
+        "set-key a b c", "expect-key op", "expect-key op +1", "open-room", "open-room 46", "open-room -1",
+        "open-room 3 4", "expect-room x", "expect-room 1e1",
     };
     for (const char* line : bad) {
         Script s;
@@ -148,9 +154,27 @@ public:
         answers.push_back(quit);
         return pending;
     }
+    bool setKey(const std::string& key, int value) override {
+        keys[key] = value;
+        return true;
+    }
+    bool storedKey(const std::string& key, int& value) override {
+        auto it = keys.find(key);
+        value = it == keys.end() ? 0 : it->second;
+        return true;
+    }
+    bool openRoom(int room) override {
+        opened.push_back(room);
+        current = room;
+        return room != 40;
+    }
+    int currentRoom() override { return current; }
     std::vector<std::string> shots;
     std::vector<bool> answers;
     bool pending = true;
+    std::map<std::string, int> keys;
+    std::vector<int> opened;
+    int current = -1;
 };
 
 // A scene with a touch and key listener that logs what arrives at which frame.
@@ -242,6 +266,24 @@ TEST_F(ScriptRunTest, ChecksPassOrFailWithTheLineAndFrame) {
     std::string failure;
     EXPECT_EQ(run("host quit\nframes 5", &failure), ScriptRunner::Step::Failed);
     EXPECT_NE(failure.find("no quit request is pending"), std::string::npos) << failure;
+}
+
+TEST_F(ScriptRunTest, GameCommandsReachTheHostAndCheckItsAnswers) {
+    std::string failure;
+    EXPECT_EQ(run("set-key latestStage 7\nexpect-key latestStage 7\nexpect-key op 0\nexpect-room -0\n", &failure),
+              ScriptRunner::Step::Failed);
+    EXPECT_NE(failure.find("s.txt:4: expect-room"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("no play scene is running"), std::string::npos) << failure;
+    EXPECT_EQ(host_.keys["latestStage"], 7);
+
+    EXPECT_EQ(run("open-room 13\nexpect-room 13\nframes 2\n"), ScriptRunner::Step::Done);
+    EXPECT_EQ(host_.opened, std::vector<int>{13});
+    EXPECT_EQ(run("expect-key latestStage 6\n", &failure), ScriptRunner::Step::Failed);
+    EXPECT_NE(failure.find("the stored value is 7"), std::string::npos) << failure;
+    EXPECT_EQ(run("expect-room 12\n", &failure), ScriptRunner::Step::Failed);
+    EXPECT_NE(failure.find("the play scene shows room 13"), std::string::npos) << failure;
+    EXPECT_EQ(run("open-room 40\n", &failure), ScriptRunner::Step::Failed);
+    EXPECT_NE(failure.find("cannot be opened"), std::string::npos) << failure;
 }
 
 TEST_F(ScriptRunTest, ChecksLookAtTheIncomingSceneDuringAFade) {

@@ -290,31 +290,32 @@ TEST_F(GenerateTree, PicturesHaveBorderGradientLabelAndAlpha) {
 // A picture as wide as the window lies under everything else on its screen:
 // its label goes to the top, clear of the middle where pieces and buttons
 // stand; a button keeps its name in its middle.
-TEST_F(GenerateTree, WindowWidePicturesCarryTheirLabelAtTheTop) {
+TEST_F(GenerateTree, WindowWidePicturesCarryOnlyASmallCornerTag) {
     manifest = parseManifest(
-        "cover.png  image  640x1136  #2a3550  full screen\n"
+        "cover.png  image  640x1136  #000000  black cover\n"
         "strip.png  image  640x420   #3b5a7a  parallax strip\n"
         "button.png image  120x90    #4a8a5a  title button\n");
     ASSERT_TRUE(manifest.errors.empty());
     fs::path out = root / "out";
     ASSERT_TRUE(run(out).errors.empty());
-    // Rows [from, to) of a picture holding label ink (bright pixels).
-    auto ink = [](const engine::Image& p, int from, int to) {
+    // Pixels of a picture's rectangle holding label ink (bright pixels).
+    auto ink = [](const engine::Image& p, int x0, int y0, int x1, int y1) {
         int n = 0;
-        for (int y = from; y < to; ++y)
-            for (int x = 2; x < p.width - 2; ++x)
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
                 if (pixel(p, x, y).r > 200) ++n;
         return n;
     };
     for (const char* wide : {"cover.png", "strip.png"}) {
         Picture p = loadRgba(out / wide);
         ASSERT_TRUE(p) << wide;
-        EXPECT_GT(ink(*p, 2, 80), 20) << wide << ": label at the top";
-        EXPECT_EQ(ink(*p, 80, p->height - 2), 0) << wide << ": nothing below it";
+        EXPECT_GT(ink(*p, 2, 2, 120, 24), 10) << wide << ": a tag in the top-left corner";
+        EXPECT_EQ(ink(*p, 120, 2, p->width - 2, p->height - 2), 0) << wide << ": nothing right of it";
+        EXPECT_EQ(ink(*p, 2, 24, 120, p->height - 2), 0) << wide << ": nothing below it";
     }
     Picture button = loadRgba(out / "button.png");
     ASSERT_TRUE(button);
-    EXPECT_GT(ink(*button, 30, 60), 20) << "name in the middle";
+    EXPECT_GT(ink(*button, 2, 30, 118, 60), 20) << "name in the middle";
 }
 
 TEST_F(GenerateTree, SoundsAreShortTonesAndMusicIsALoop) {

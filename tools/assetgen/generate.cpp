@@ -52,6 +52,8 @@ constexpr int kWindowWidth = 640;
 
 // Label sizes tried from the largest down until the text fits the picture.
 constexpr int kLabelSizes[] = {28, 22, 17, 13, 10, 8};
+// Height of the corner tag of a window-wide picture.
+constexpr int kCornerTagHeight = 18;
 
 class LabelFonts {
 public:
@@ -108,6 +110,9 @@ std::uint8_t shade(std::uint8_t v, double f) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(v * f, 0.0, 255.0)));
 }
 
+// Window-wide pictures (covers, backdrops, frames) and faint layers.
+bool cornerTagOnly(const Entry& e) { return e.colour.a < 128 || e.width >= kWindowWidth; }
+
 // Vertical gradient of the entry's colour, a 2px darker border, then the label.
 bool drawPicture(const Entry& e, const Image* label, const fs::path& file, std::string& error) {
     Image canvas = newCanvas(e.width, e.height);
@@ -130,9 +135,13 @@ bool drawPicture(const Entry& e, const Image* label, const fs::path& file, std::
         // frames), keep the middle clear and carry their label at the top:
         // a label in their middle would sit among the pieces and buttons
         // drawn over them.
-        const bool atTop = c.a < 128 || e.width >= kWindowWidth;
-        int y = atTop ? 4 : (e.height - label->height) / 2;
-        engine::blendImage(canvas, *label, (e.width - label->width) / 2, y);
+        // A window-wide picture or a faint layer carries only a small tag in
+        // its top-left corner, so a black cover reads as black and what is
+        // drawn under a layer shows through.
+        const bool tagOnly = cornerTagOnly(e);
+        const int x = tagOnly ? 4 : (e.width - label->width) / 2;
+        const int y = tagOnly ? 4 : (e.height - label->height) / 2;
+        engine::blendImage(canvas, *label, x, y);
     }
     if (!engine::savePng(canvas, file.string())) {
         error = engine::sdlError();
@@ -358,10 +367,13 @@ Report generate(const Manifest& manifest, const Options& opt) {
         if (e.kind != Kind::Image) continue;
         std::string stem = fs::path(e.name).stem().string();
         std::vector<std::string> lines{stem};
-        if (e.label != stem && e.label != e.name) lines.push_back(e.label);
+        const bool tagOnly = cornerTagOnly(e);
+        if (!tagOnly && e.label != stem && e.label != e.name) lines.push_back(e.label);
         images.push_back(&e);
         labelImages.emplace_back();
-        labelled.push_back(labels.render(lines, e.width - 4, e.height - 4, labelImages.back()));
+        // A corner tag is the picture's name in a small size.
+        const int maxH = tagOnly ? std::min(e.height - 4, kCornerTagHeight) : e.height - 4;
+        labelled.push_back(labels.render(lines, e.width - 4, maxH, labelImages.back()));
     }
     std::vector<std::string> imageErrors(images.size());
     std::atomic<std::size_t> next{0};
