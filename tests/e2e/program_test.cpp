@@ -223,4 +223,19 @@ TEST_F(FrontScreensScript, ARoomOpensFromAPrefilledStoreWithItsIntroAndBar) {
     for (const char* shot : {"room_intro.png", "room_13.png"}) EXPECT_TRUE(hasContent(dir_ / shot)) << shot;
 }
 
+TEST_F(FrontScreensScript, EveryRoomOpensHeadlessFreshAndThroughADoor) {
+    std::string script = "frames 1\n";
+    for (int room = 0; room <= 45; ++room) {
+        if (room == 40) continue;
+        for (int entry : {0, 1}) {
+            const std::string n = std::to_string(room);
+            script += "set-key stage_move_bool " + std::to_string(entry) + "\nopen-room " + n +
+                      "\nframes 1\nexpect-room " + n + "\nexpect-scene GamePlayScene\nwait 1.2\n";
+        }
+    }
+    script += "screenshot @OUT@/last_room.png\n";
+    ASSERT_EQ(run(withOut(script, dir_.string())), 0) << output_;
+    EXPECT_TRUE(hasContent(dir_ / "last_room.png"));
+}
+
 }  // namespace
