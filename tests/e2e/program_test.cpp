@@ -230,7 +230,7 @@ TEST_F(FrontScreensScript, EveryRoomOpensHeadlessFreshAndThroughADoor) {
         for (int entry : {0, 1}) {
             const std::string n = std::to_string(room);
             script += "set-key stage_move_bool " + std::to_string(entry) + "\nopen-room " + n +
-                      "\nframes 1\nexpect-room " + n + "\nexpect-scene GamePlayScene\nwait 1.2\n";
+                      "\nframes 1\nexpect-room " + n + "\nexpect-scene GamePlayScene\nwait 0.3\n";
         }
     }
     script += "screenshot @OUT@/last_room.png\n";
