@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/backend/sdl/SdlImageDecoder.h"
+#include "engine/services/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 
@@ -195,12 +196,8 @@ TEST_F(FrontScreensScript, LaunchTitleQuitExchangeAndOpeningSkipToTheStageSelect
     const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/front_screens.txt"), dir_.string());
     ASSERT_FALSE(script.empty());
     ASSERT_EQ(run(script), 0) << output_;
-    for (const char* shot : {"title.png", "quit_dialog.png", "opening_intro.png"})
+    for (const char* shot : {"title.png", "quit_dialog.png", "opening_intro.png", "stage_select.png"})
         EXPECT_TRUE(hasContent(dir_ / shot)) << shot;
-    // The stage select is still a plain stand-in scene: only its size is checked.
-    engine::Image img;
-    ASSERT_TRUE(engine::SdlImageDecoder().decode((dir_ / "stage_select.png").string(), img));
-    EXPECT_EQ(img.width, 640);
 }
 
 TEST_F(FrontScreensScript, OpeningReadToItsLastPageLeadsToTheStageSelect) {
@@ -236,6 +233,23 @@ TEST_F(FrontScreensScript, EveryRoomOpensHeadlessFreshAndThroughADoor) {
     script += "screenshot @OUT@/last_room.png\n";
     ASSERT_EQ(run(withOut(script, dir_.string())), 0) << output_;
     EXPECT_TRUE(hasContent(dir_ / "last_room.png"));
+}
+
+class StageSelectScript : public ProgramTest {};
+
+TEST_F(StageSelectScript, TitleIntoTheStairScrolledIntoRoomZeroAndBack) {
+    auto& store = engine::KeyValueStore::instance();
+    fs::create_directories(dir_ / "user");
+    store.setPath((dir_ / "user" / "store.sqlite").string());
+    store.setIntegerForKey("latestStage", 7);
+    store.setIntegerForKey("op", 1);
+    store.flush();
+    store.close();
+
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/stage_select.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script), 0) << output_;
+    for (const char* shot : {"stair_top.png", "stair_bottom.png"}) EXPECT_TRUE(hasContent(dir_ / shot)) << shot;
 }
 
 }  // namespace

@@ -185,7 +185,8 @@ TEST_F(PlayItems, APickupRisesAndJoinsTheBar) {
     EXPECT_EQ(slotPicture(p, 2), "g_ib_1.png");
     EXPECT_EQ(playedEffects("button4.mp3"), 1u);
     harness->advanceSeconds(0.5);
-    EXPECT_EQ(rising->getParent(), nullptr);
+    // The picture removed itself (and is freed): no pickup picture is left.
+    for (Node* c : p->getChildren()) EXPECT_NE(c->getLocalZOrder(), play::kPickupZ);
 }
 
 TEST_F(PlayItems, APickupKeepsAnEnlargedView) {
