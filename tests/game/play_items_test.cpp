@@ -174,7 +174,6 @@ TEST_F(PlayItems, APickupRisesAndJoinsTheBar) {
     for (Node* c : p->getChildren())
         if (c->getLocalZOrder() == play::kPickupZ) rising = c;
     ASSERT_NE(rising, nullptr);
-    const RefPtr<Node> keep(rising);  // outlives its removal
     EXPECT_EQ(rising->describePicture(), "ik_10.png");
     EXPECT_EQ(rising->getPosition(), Vec2(320, 690));
     harness->advanceFrames(1);
