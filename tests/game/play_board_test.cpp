@@ -204,7 +204,7 @@ TEST_F(BoardTest, FixedLaddersStandOnTheirCells) {
             EXPECT_EQ(p->ladderSprites[n - 1]->getPosition(), at);
             EXPECT_EQ(p->ladderBackSprites[n - 1]->getPosition(), at);
         }
-        if (c.room == 15) EXPECT_EQ(grid(p, 6, 6), 0);
+        if (c.room == 15) { EXPECT_EQ(grid(p, 6, 6), 0); }
     }
 }
 
@@ -255,7 +255,7 @@ TEST_F(BoardTest, StoredLaddersStandWhereTheyWereLeft) {
             EXPECT_EQ(p->ladderBackSprites[n - 1]->getLocalZOrder(), c.backZ);
         } else {
             EXPECT_EQ(p->ladderSprites[n - 1]->getPosition(), engine::Vec2(140, 1636));
-            if (c.x != 0) EXPECT_TRUE(log.contains(c.keyX)) << "the bad cell is logged";
+            if (c.x != 0) { EXPECT_TRUE(log.contains(c.keyX)) << "the bad cell is logged"; }
         }
     }
 }
