@@ -73,4 +73,3 @@ int GamePlayScene::loadTextLines(const ValueVector& lines) {
     return ++textLinesGeneration;
 }
 
-BirdClass* GamePlayScene::heroine() const { return dynamic_cast<BirdClass*>(getChildByTag(play::kPlayerTag)); }

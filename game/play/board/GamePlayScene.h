@@ -24,6 +24,9 @@
 
 class BirdClass;
 class GamePlayLayer;
+namespace board {
+struct StoredLadder;
+}
 class ItemClass;
 class LabelAttributedBMFont;
 
@@ -100,6 +103,10 @@ public:
     void gameStart();
     void musicStart();
     void readPlist();
+    // Clears ladderGrid and applies the room's fixed cell presets.
+    void initCollisionArray();
+    // The room file's entries become pieces and grid cells; the heroine
+    // starts on the cell of her entrance.
     void initBirdBlock();
     void touchBool();
     void buttonPushedBool();
@@ -111,8 +118,11 @@ public:
     void moveBlock_X(const engine::Vec2& point);
     void moveBlock_Y(const engine::Vec2& point);
     void moveBlockCancel(const engine::Vec2& point);
-    // The heroine's piece (the child tagged 98064), or null.
+    // The heroine's piece, or null when the room has none.
     BirdClass* heroine() const;
+    // The first board piece of `kind`, or null. Pieces are looked up here,
+    // never by node tag: item icons share their tags with the spots.
+    BirdClass* findPiece(int kind) const;
 
     // --- back key and quit --------------------------------------------------
     void pressedYesBtn();
@@ -290,4 +300,10 @@ private:
     bool slotHasItem(int slot) const { return slot >= 1 && slot <= static_cast<int>(heldItems.size()); }
     void highlightSlot(int slot);
     void room9Hook();
+    // Board building (BoardBuilding.cpp) and the ladders of room loading.
+    void applyCellRules(int phase);
+    void placeRoomLadders();
+    // The cell a stored ladder stands on; false when its column key is 0 or
+    // the stored cell is off the board (logged when `logBad`).
+    bool storedLadderCell(const board::StoredLadder& ladder, int& x, int& y, bool logBad) const;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Label.h"
 #include "engine/services/Log.h"
 #include "platform/LocAssets.h"
+#include "play/board/BoardRules.h"
 #include "play/board/GamePlayScene.h"
 #include "play/board/RoomSetup.h"
 #include "play/board/RoomTable.h"
@@ -21,6 +22,9 @@ void GamePlayScene::readPlist() {
     const play::RoomInfo* info = play::roomInfo(getGameModeTag());
     if (info) {
         stageBlockList = LocAssets::getInstance()->getValueVectorFromFile(info->stageFile);
+        if (stageBlockList.empty())
+            ENGINE_LOGW("board", "%s is missing, unreadable or empty: the room opens on an empty, walled board",
+                        info->stageFile);
         roomTitleLabel = Label::createWithSystemFont(info->title, "Verdana-Bold", 20, Size(), TextHAlignment::Left,
                                                      TextVAlignment::Top);
         if (const play::RoomSetup* setup = play::roomSetup(info->index)) play::applyRoomSetup(*this, *setup);
@@ -65,6 +69,8 @@ void GamePlayScene::readPlist() {
         ladderPlaced[i] = 0;
     }
 
+    placeRoomLadders();
+
     if (roomTitleLabel) {
         roomTitleLabel->setPosition(winSize.width / 2 - 245, 1048);
         addChild(roomTitleLabel, play::kRoomTitleZ);
@@ -72,6 +78,28 @@ void GamePlayScene::readPlist() {
     initBirdBlock();
 }
 
-// Stand-in: the pieces of the room file are not built yet, so the board is
-// empty.
-void GamePlayScene::initBirdBlock() {}
+// The ladders that stand from the start and those the player left standing:
+// both pictures on the cell, the ladder's grid cell set and its cell freed.
+void GamePlayScene::placeRoomLadders() {
+    const int room = getGameModeTag();
+    auto stand = [this](int number, int x, int y, int backZ) {
+        const std::size_t i = static_cast<std::size_t>(number - 1);
+        const Vec2 at(winSize.width / 2 + 90.0f * float(x - 4), winSize.height / 2 + 50 + 90.0f * float(y - 4));
+        ladderSprites[i]->setPosition(at);
+        ladderBackSprites[i]->setPosition(at);
+        ladderBackSprites[i]->setLocalZOrder(backZ);
+        ladderPlaced[i] = 1;
+        ladderGrid[board::cell(x, y)] = number;
+    };
+    for (const board::FixedLadder& l : board::kFixedLadders) {
+        if (l.room != room) continue;
+        stand(l.number, l.x, l.y, board::kLadderBackZ);
+        if (l.freesCell) collisionGrid[board::cell(l.x, l.y)] = 0;
+    }
+    for (const board::StoredLadder& l : board::kStoredLadders) {
+        int x = 0, y = 0;
+        if (l.room != room || !storedLadderCell(l, x, y, true)) continue;
+        stand(l.number, x, y, board::ladderBackZ(room, x, y));
+        collisionGrid[board::cell(x, y)] = 0;
+    }
+}
