@@ -184,7 +184,8 @@ TEST_F(PlayItems, APickupRisesAndJoinsTheBar) {
     EXPECT_EQ(slotPicture(p, 2), "g_ib_1.png");
     EXPECT_EQ(playedEffects("button4.mp3"), 1u);
     harness->advanceSeconds(0.5);
-    EXPECT_EQ(rising->getParent(), nullptr);
+    // The rising picture has removed itself (and may be freed).
+    for (Node* c : p->getChildren()) EXPECT_NE(c->getLocalZOrder(), play::kPickupZ);
 }
 
 TEST_F(PlayItems, APickupKeepsAnEnlargedView) {
