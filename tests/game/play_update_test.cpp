@@ -69,7 +69,7 @@ TEST_P(PlayFloorSign, ShowsOnceMoreThanFourSecondsPassed) {
     p->stageTimer = 0;
     harness->advanceSeconds(3.9);
     EXPECT_EQ(sign->getFileName(), "g_s9_2_1.png");
-    EXPECT_EQ(p->stageState[9], 0);
+    EXPECT_EQ(p->stageState[9], 7);  // the room's first value
     harness->advanceSeconds(0.2);
     EXPECT_EQ(sign->getFileName(), c.sign);
     EXPECT_EQ(p->stageState[9], c.floor);
