@@ -113,6 +113,22 @@ public:
     void moveBlockCancel(const engine::Vec2& point);
     // The heroine's piece (the child tagged 98064), or null.
     BirdClass* heroine() const;
+    // A cell of collisionGrid; cells off the 9 x 9 grid read as blocked.
+    int gridAt(int x, int y) const;
+    // Writes a cell of collisionGrid; a cell off the grid is refused with a
+    // log line.
+    void setGridCell(int x, int y, int value);
+
+    // --- end of a touch (play/interactions) -----------------------------------
+    // The drag end: snap, count, landing sound, grid, then the heroine's
+    // cell rules, exits and doors.
+    void dragEnd();
+    // The shared tail's ladder spot (touch kind 120) and cart (121).
+    void ladderSpotTouched();
+    void cartTouched();
+    // Ladders: set the selected one up on the target cell, take one down.
+    void setHasigo();
+    void getHasigo();
 
     // --- back key and quit --------------------------------------------------
     void pressedYesBtn();
