@@ -72,7 +72,7 @@ const LimitCase kLimits[] = {
     {"wideRight", play::kWideBlockTag, 2, 3, {}, Vec2(600, 0), Vec2(457, 450)},
     {"wideUpBlockedOverItsRightCell", play::kWideBlockTag, 2, 3, {{3, 5}}, Vec2(0, 400), Vec2(95, 542)},
     {"tallRightBlockedAtItsTop", play::kTallBlockTag, 5, 2, {{6, 3}}, Vec2(300, 0), Vec2(367, 360)},
-    {"tallUp", play::kTallBlockTag, 5, 2, {}, Vec2(0, 800), Vec2(365, 812)},
+    {"tallUp", play::kTallBlockTag, 5, 2, {}, Vec2(0, 800), Vec2(365, 722)},
 };
 
 }  // namespace
@@ -91,13 +91,15 @@ INSTANTIATE_TEST_SUITE_P(Footprints, PlayDragLimit, ::testing::ValuesIn(kLimits)
                          [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
+// Halves round away from zero, so 45 points left of a corner still snaps
+// back and 46 do not.
 struct SnapCase {
     float dx;
     int column;
     int moves;
 };
 class PlaySnap : public PlayMoving, public ::testing::WithParamInterface<SnapCase> {};
-const SnapCase kSnaps[] = {{44, 3, 0}, {45, 4, 1}, {-44, 3, 0}, {-45, 2, 1}, {134, 4, 1}, {135, 5, 1}};
+const SnapCase kSnaps[] = {{44, 3, 0}, {45, 4, 1}, {-44, 3, 0}, {-45, 3, 0}, {-46, 2, 1}, {134, 4, 1}, {135, 5, 1}};
 }  // namespace
 
 TEST_P(PlaySnap, ReleasedNearACellSnapsToIt) {

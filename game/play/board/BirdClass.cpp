@@ -185,7 +185,7 @@ Shot pickaxe(const char* file, Vec2 shift, Vec2 moveTo, Idle end, bool stopAll) 
     s.shift = shift;
     s.moves = true;
     s.moveTo = moveTo;
-    s.endShift = Vec2(-shift.x, -shift.y);
+    s.endShift = shift;  // back where it started
     s.stopAll = stopAll;
     return s;
 }
