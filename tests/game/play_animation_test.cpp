@@ -29,35 +29,35 @@ struct Sample {
 };
 struct ShotCase {
     const char* name;
-    void (BirdClass::*play)();
+    void (*play)(BirdClass&);
     std::vector<Sample> samples;
 };
 class PlayOneShot : public PlayAnimation, public ::testing::WithParamInterface<ShotCase> {};
 const Vec2 kAt(275, 540);  // cell (4, 4)
 const ShotCase kShots[] = {
-    {"handUp", &BirdClass::animation_hand_UP, {{0, "gc_26.png", kAt}, {23, "gc_26.png", kAt}, {24, "gc_5.png", kAt}}},
+    {"handUp", [](BirdClass& b) { b.animation_hand_UP(); }, {{0, "gc_26.png", kAt}, {23, "gc_26.png", kAt}, {24, "gc_5.png", kAt}}},
     {"pickaxeLeft",
-     &BirdClass::animation_pickaxe_L,
+     [](BirdClass& b) { b.animation_pickaxe_L(); },
      {{0, "gc_15.png", Vec2(280, 540)}, {18, "gc_15.png", Vec2(270, 540)}, {24, "gc_3.png", kAt}}},
     {"pickaxeDown",
-     &BirdClass::animation_pickaxe_DOWN,
+     [](BirdClass& b) { b.animation_pickaxe_DOWN(); },
      {{0, "gc_14.png", Vec2(275, 535)}, {18, "gc_14.png", Vec2(275, 545)}, {24, "gc_1.png", kAt}}},
     {"fishing",
-     &BirdClass::animation_fishing,
+     [](BirdClass& b) { b.animation_fishing(); },
      {{1, "gc_21.png", kAt}, {13, "gc_21a.png", kAt}, {72, "gc_1.png", kAt + Vec2(0, 90)}}},
-    {"torchLeft", &BirdClass::animation_taimatu_left, {{48, "gc_3.png", kAt + Vec2(100, 0)}}},
-    {"torchRight", &BirdClass::animation_taimatu_right, {{71, "gc_28.png", kAt}, {72, "gc_3.png", kAt + Vec2(30, 0)}}},
-    {"torchLeft2", &BirdClass::animation_taimatu_left_2, {{5, "gc_22b.png", kAt}, {60, "gc_3.png", kAt + Vec2(100, 0)}}},
-    {"torchUp", &BirdClass::animation_taimatu_up, {{0, "gc_29.png", kAt}, {72, "gc_5.png", kAt}}},
-    {"clear03", &BirdClass::animation_clear_03, {{179, "gc_7b.png", kAt}, {180, "gc_1.png", kAt + Vec2(35, 40)}}},
-    {"lyingDown", &BirdClass::animation_DOWN_stage_06, {{0, "gc_30.png", kAt}, {1, "gc_1.png", kAt}, {200, "gc_30.png", kAt}}},
+    {"torchLeft", [](BirdClass& b) { b.animation_taimatu_left(); }, {{48, "gc_3.png", kAt + Vec2(100, 0)}}},
+    {"torchRight", [](BirdClass& b) { b.animation_taimatu_right(); }, {{71, "gc_28.png", kAt}, {72, "gc_3.png", kAt + Vec2(30, 0)}}},
+    {"torchLeft2", [](BirdClass& b) { b.animation_taimatu_left_2(); }, {{5, "gc_22b.png", kAt}, {60, "gc_3.png", kAt + Vec2(100, 0)}}},
+    {"torchUp", [](BirdClass& b) { b.animation_taimatu_up(); }, {{0, "gc_29.png", kAt}, {72, "gc_5.png", kAt}}},
+    {"clear03", [](BirdClass& b) { b.animation_clear_03(); }, {{179, "gc_7b.png", kAt}, {180, "gc_1.png", kAt + Vec2(35, 40)}}},
+    {"lyingDown", [](BirdClass& b) { b.animation_DOWN_stage_06(); }, {{0, "gc_30.png", kAt}, {1, "gc_1.png", kAt}, {200, "gc_30.png", kAt}}},
 };
 
 }  // namespace
 
 TEST_P(PlayOneShot, PicturesAndShiftsFollowTheTimeline) {
     const ShotCase& c = GetParam();
-    (hero->*c.play)();
+    c.play(*hero);
     EXPECT_EQ(p->playerFacing, 0);
     unsigned at = 0;
     for (const Sample& sample : c.samples) {

@@ -112,7 +112,9 @@ TEST_P(PlaySnap, ReleasedNearACellSnapsToIt) {
     EXPECT_EQ(p->moveCount, c.moves);
     EXPECT_EQ(p->lastDragMoved, c.moves);
     EXPECT_EQ(p->gridAt(c.column, 4), 1);
-    if (c.column != 3) EXPECT_EQ(p->gridAt(3, 4), 0);
+    if (c.column != 3) {
+        EXPECT_EQ(p->gridAt(3, 4), 0);
+    }
     EXPECT_EQ(p->lastDragX, static_cast<int>(corner(c.column, 4).x));
     EXPECT_EQ(hero->getLocalZOrder(), 22 - 4);
 }
@@ -336,8 +338,9 @@ TEST(PlayDoorTable, CellsDestinationsEntriesAndTextures) {
         EXPECT_EQ(door->destination, c.destination);
         EXPECT_EQ(entry, c.entry);
         EXPECT_EQ(door->textures.size(), c.textureCount);
-        if (c.texture)
+        if (c.texture) {
             EXPECT_NE(std::find(door->textures.begin(), door->textures.end(), c.texture), door->textures.end());
+        }
     }
     EXPECT_EQ(play::doorAt(41, 2, 6), nullptr);
     EXPECT_EQ(play::doorAt(41, 6, 6), nullptr);
@@ -612,8 +615,9 @@ TEST_F(PlayMoving, RandomDragsKeepTheGridConsistentInEveryRoom) {
                     for (int j = 0; j < h; ++j) {
                         const int c = play::cell(q->gridX + i, q->gridY + j);
                         ASSERT_TRUE(covered.insert(c).second) << "two pieces on one cell";
-                        if (!scriptCell(room, q->gridX + i, q->gridY + j))
+                        if (!scriptCell(room, q->gridX + i, q->gridY + j)) {
                             ASSERT_EQ(p->collisionGrid[static_cast<std::size_t>(c)], 1) << "a piece's cell is free";
+                        }
                     }
             }
             harness->advanceFrames(std::uniform_int_distribution<unsigned>(1, 40)(rng));
