@@ -174,6 +174,7 @@ TEST_F(PlayItems, APickupRisesAndJoinsTheBar) {
     for (Node* c : p->getChildren())
         if (c->getLocalZOrder() == play::kPickupZ) rising = c;
     ASSERT_NE(rising, nullptr);
+    RefPtr<Node> keep(rising);  // so it can be looked at once it has left
     EXPECT_EQ(rising->describePicture(), "ik_10.png");
     EXPECT_EQ(rising->getPosition(), Vec2(320, 690));
     harness->advanceFrames(1);

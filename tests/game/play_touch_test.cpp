@@ -167,7 +167,8 @@ TEST_F(PlayTouch, TheAxisHoldsUntilTheRelease) {
     EXPECT_EQ(p->dragAxis, 1);
     harness->touchUp(start + Vec2(20, 60));
     EXPECT_EQ(p->dragAxis, 0);
-    EXPECT_EQ(p->draggedPiece, nullptr);
+    // The release does not forget the piece; the next touch-down does.
+    EXPECT_EQ(p->draggedPiece, hero);
 }
 
 TEST_F(PlayTouch, ASecondFingerIsIgnoredAndACancelEndsTheDrag) {
@@ -186,7 +187,7 @@ TEST_F(PlayTouch, ASecondFingerIsIgnoredAndACancelEndsTheDrag) {
 
     harness->touchCancel(start + Vec2(0, 30), 0);
     EXPECT_EQ(p->dragAxis, 0);
-    EXPECT_EQ(p->draggedPiece, nullptr);
+    EXPECT_EQ(p->draggedPiece, hero);
     EXPECT_EQ(hero->sprite->getPosition(), BirdClass::cornerFor(play::kPlayerTag, 3, 4));
     // The next finger is followed again.
     harness->touchDown(centreOf(spot), 2);

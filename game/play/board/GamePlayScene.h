@@ -123,6 +123,22 @@ public:
     // The first board piece of `kind`, or null. Pieces are looked up here,
     // never by node tag: item icons share their tags with the spots.
     BirdClass* findPiece(int kind) const;
+    // A cell of collisionGrid; cells off the 9 x 9 grid read as blocked.
+    int gridAt(int x, int y) const;
+    // Writes a cell of collisionGrid; a cell off the grid is refused with a
+    // log line.
+    void setGridCell(int x, int y, int value);
+
+    // --- end of a touch (play/interactions) -----------------------------------
+    // The drag end: snap, count, landing sound, grid, then the heroine's
+    // cell rules, exits and doors.
+    void dragEnd();
+    // The shared tail's ladder spot (touch kind 120) and cart (121).
+    void ladderSpotTouched();
+    void cartTouched();
+    // Ladders: set the selected one up on the target cell, take one down.
+    void setHasigo();
+    void getHasigo();
 
     // --- back key and quit --------------------------------------------------
     void pressedYesBtn();

@@ -123,19 +123,3 @@ void GamePlayScene::touchBlock(const Vec2& point) {
         }
     }
 }
-
-// Stand-ins for the drag steps: their guards, and the axis they settle.
-// The picture does not follow the finger yet.
-void GamePlayScene::moveBlock_X(const Vec2&) {
-    if (clearStarted == 1 || !draggedPiece) return;
-    touchKind = 0;
-    if (!touchEnabled || (itemSelectState >= 11 && itemSelectState <= 16)) return;
-    dragAxis = 1;
-}
-
-void GamePlayScene::moveBlock_Y(const Vec2&) {
-    if (clearStarted == 1 || !draggedPiece) return;
-    touchKind = 0;
-    if (!touchEnabled || (itemSelectState >= 11 && itemSelectState <= 16)) return;
-    dragAxis = 2;
-}

@@ -1,0 +1,134 @@
+#pragma once
+// The small operations every room script is made of: the close-up overlay,
+// turning the heroine towards what she touched, sounds, using up and giving
+// items, the collectible, timed steps that hold the board gate, the lock and
+// switch panels, and the room changes of doors and passages.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Action.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
+
+class BirdClass;
+class GamePlayScene;
+
+namespace play {
+
+// --- the heroine ---------------------------------------------------------------
+
+// An animation family of the heroine: the member for each side.
+struct Family {
+    void (BirdClass::*up)();
+    void (BirdClass::*left)();
+    void (BirdClass::*down)();
+    void (BirdClass::*right)();
+};
+extern const Family kIdle, kSquat, kHand, kWater, kPickaxe, kKama, kPush;
+
+// The heroine's picture position (her sprite's corner), or (0, 0).
+engine::Vec2 heroinePosition(GamePlayScene& scene);
+// Turns her towards the touched side (touchDirection): up and down play
+// those members; right plays the left member mirrored, left the right
+// member unmirrored. False, doing nothing, when touchDirection names no
+// side.
+bool turnHeroine(GamePlayScene& scene, const Family& family);
+
+// --- close-ups -----------------------------------------------------------------
+
+// The tap on a close-up picture: nothing, the use action, or a mechanism.
+using CloseUpTap = std::function<void()>;
+// Shows `picture` centred on `point` over the board (z 100, tag 5000). The
+// picture's button takes taps on it; `tap` empty means they do nothing.
+engine::LayerColor* openCloseUp(GamePlayScene& scene, const std::string& picture, engine::Vec2 point,
+                                CloseUpTap tap = {});
+// As openCloseUp, a tap on the picture runs the use action.
+engine::LayerColor* openCloseUpForItem(GamePlayScene& scene, const std::string& picture, engine::Vec2 point);
+bool closeUpOpen(const GamePlayScene& scene);
+// Removes an open close-up; false when none was open.
+bool dismissCloseUp(GamePlayScene& scene);
+
+// --- items and sounds ------------------------------------------------------------
+
+// Plays an effect under the sound switch; the effect's id, or 0.
+unsigned sound(GamePlayScene& scene, const std::string& file);
+bool selected(const GamePlayScene& scene, int itemId);
+// The selected item is used up: icon removed, bar laid out again, nothing
+// selected.
+void useUpSelected(GamePlayScene& scene);
+// A tool not used up: only its selection is cleared.
+void clearSelection(GamePlayScene& scene);
+// The item rises from the heroine and joins the bar.
+void giveItem(GamePlayScene& scene, int itemId);
+void giveItemAt(GamePlayScene& scene, engine::Vec2 position, int itemId);
+
+// A room's hidden collectible taken: the mark rises from `start` to `rise`,
+// grows to `scale` and fades; the box lights up and `key` := 1.
+struct Collectible {
+    engine::Vec2 start;
+    engine::Vec2 rise;
+    float scale = 2;
+    int z = 101;
+    const char* key = nullptr;
+};
+void collectible(GamePlayScene& scene, const Collectible& c);
+
+// --- timed steps ------------------------------------------------------------------
+
+engine::FiniteTimeAction* wait(double seconds);
+engine::FiniteTimeAction* step(std::function<void()> fn);
+// Runs the steps in sequence on the play scene.
+void runSteps(GamePlayScene& scene, std::vector<engine::FiniteTimeAction*> steps);
+// As runSteps, with the board gate closed from now until a last step opens
+// it again.
+void runLocked(GamePlayScene& scene, std::vector<engine::FiniteTimeAction*> steps);
+
+// --- lock and switch panels ---------------------------------------------------------
+
+// A panel of buttons on a close-up: button k (from 0) shows cell
+// `firstCell + k` of panelCells and calls `pushed(scene, k + 1)`.
+struct Panel {
+    int buttons = 3;
+    int firstCell = 0;
+    // Digits on the buttons: "%d" in the file is the cell's value (a lock's
+    // digits 0 to 9, a switch's 0 or 1).
+    const char* valuePictures = nullptr;
+    // Digits apart: every button shows this picture; the values are sprites
+    // in digitSprites at `digitPoints`, under `mask` at `maskPoint`.
+    const char* buttonPicture = nullptr;
+    const char* digitPictures = nullptr;
+    std::vector<engine::Vec2> digitPoints;
+    const char* mask = nullptr;
+    engine::Vec2 maskPoint;
+    float spacing = 14;
+    engine::Vec2 menuPoint;
+    void (*pushed)(GamePlayScene& scene, int button) = nullptr;
+};
+// Adds the panel's buttons (panelButtons, panelMenu) and digits to a
+// close-up overlay.
+void addPanel(GamePlayScene& scene, engine::LayerColor* overlay, const Panel& panel);
+// The file of a value in a "%d" pattern.
+std::string valuePicture(const char* pattern, int value);
+// Shows a panel cell's value again on its button or digit sprite.
+void showPanelCell(GamePlayScene& scene, const Panel& panel, int button);
+
+// --- room changes ---------------------------------------------------------------------
+
+// All six carried-item keys := 1, then the held items in bar order.
+void storeCarriedItems(GamePlayScene& scene);
+// All six carried-item keys := 1.
+void clearCarriedItems();
+void storeEntryNumber(int entry);
+// Stops the per-frame update and fades in 1.0 s to `room`.
+void goToRoom(GamePlayScene& scene, int room);
+// The last step of a passage taken on a tap: the room change, then the
+// board gate open again (the first step removes an open close-up when
+// `closeUpFirst`).
+engine::FiniteTimeAction* passageStep(GamePlayScene& scene, int room, bool closeUpFirst = false);
+// The music steps down 0.8, 0.6, 0.4, 0.2, waiting `first` seconds before
+// the first step and `each` before the others, then stops at volume 1.0.
+void musicFadeOut(GamePlayScene& scene, double first, double each);
+
+}  // namespace play

@@ -1,0 +1,46 @@
+#pragma once
+// The cells that lead out of a room, as tables: exits start the clear,
+// doors take the heroine into a neighbouring room of the stage.
+
+#include <string>
+#include <vector>
+
+class BirdClass;
+class GamePlayScene;
+
+namespace play {
+
+struct ExitRule {
+    int room, x, y;
+    bool needsOpen;     // exitOpen must be 1
+    bool closesExit;    // exitOpen := 2 first (rooms whose move puzzle must stop)
+    bool clearsCarry;   // carried items and entry number cleared first
+};
+
+inline constexpr int kEntryUnchanged = -1;
+
+struct DoorCell {
+    int x, y;
+    int entry;  // written to "stage_move_bool"; kEntryUnchanged writes nothing
+};
+
+struct DoorRule {
+    int room;
+    std::vector<DoorCell> cells;
+    int destination;
+    std::vector<std::string> textures;  // removed from the texture cache
+    bool needsMoved = true;             // the drag must have changed cell
+    bool needsOpen = false;             // exitOpen must be 1
+    const char* sound = "step03.wav";
+};
+
+const std::vector<ExitRule>& exitRules();
+const std::vector<DoorRule>& doorRules();
+const ExitRule* exitAt(int room, int x, int y);
+// The door of a cell, and its entry number through `entry`.
+const DoorRule* doorAt(int room, int x, int y, int* entry = nullptr);
+
+// The tests of the drag end, with the heroine on her new cell.
+void exitAndDoorTests(GamePlayScene& scene, BirdClass& heroine);
+
+}  // namespace play
