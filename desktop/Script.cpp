@@ -211,6 +211,13 @@ bool Script::parse(const std::string& text, const std::string& name, Script& out
             std::int64_t room = 0;
             if (w.size() != 2 || !parseInteger(w[1], 0, 45, room)) return fail(cmd + " needs a room N from 0 to 45");
             add(cmd == "open-room" ? K::OpenRoom : K::ExpectRoom, room);
+        } else if (cmd == "open-event") {
+            std::int64_t event = 0;
+            if (w.size() != 2 || !parseInteger(w[1], 0, 4, event)) return fail("open-event needs an event N from 0 to 4");
+            add(K::OpenEvent, event);
+        } else if (cmd == "open-true-ending") {
+            if (w.size() != 1) return fail("open-true-ending takes no argument");
+            add(K::OpenTrueEnding);
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
@@ -269,6 +276,10 @@ bool ScriptRunner::run(const ScriptStep& step) {
     }
     case K::OpenRoom:
         return host_.openRoom(int(step.value)) || fail("the room cannot be opened");
+    case K::OpenEvent:
+        return host_.openEvent(int(step.value)) || fail("the event cannot be opened");
+    case K::OpenTrueEnding:
+        return host_.openTrueEnding() || fail("the true ending cannot be opened");
     case K::ExpectRoom: {
         const int room = host_.currentRoom();
         return room == step.value ||

@@ -18,6 +18,9 @@
 //   expect-key KEY VALUE      integer, check one, open room N as the stair
 //   open-room N               does (the new room runs from the next frame),
 //   expect-room N             check the running play scene's room
+//   open-event N              open story event N (0 to 4) as the stair does
+//   open-true-ending          open the true ending's lead-in (both from the
+//                             next frame, without a fade)
 //
 // Points are design points, origin bottom-left. Numbers are plain decimals
 // (coordinates and tags may be negative); a UTF-8 byte-order mark at the
@@ -42,14 +45,14 @@ namespace desktop {
 struct ScriptStep {
     enum class Kind : std::uint8_t {
         Frames, Tap, Drag, Back, HostAnswer, Screenshot, ExpectTag, ExpectNoTag, ExpectScene, ExpectPicture,
-        SetKey, ExpectKey, OpenRoom, ExpectRoom,
+        SetKey, ExpectKey, OpenRoom, ExpectRoom, OpenEvent, OpenTrueEnding,
     };
     Kind kind = Kind::Frames;
     std::uint32_t line = 0;  // in the file, from 1
     std::uint32_t text = 0;  // where the command starts in Script::commands
     // Frames: the count; Tap, Drag: the gesture's index; HostAnswer: 1 for
     // quit; ExpectTag, ExpectNoTag: the tag; SetKey, ExpectKey: the value;
-    // OpenRoom, ExpectRoom: the room.
+    // OpenRoom, ExpectRoom: the room; OpenEvent: the story event.
     std::int64_t value = 0;
 };
 
@@ -92,6 +95,8 @@ public:
     virtual bool setKey(const std::string& key, int value) { (void)key; (void)value; return false; }
     virtual bool storedKey(const std::string& key, int& value) { (void)key; (void)value; return false; }
     virtual bool openRoom(int room) { (void)room; return false; }
+    virtual bool openEvent(int event) { (void)event; return false; }
+    virtual bool openTrueEnding() { return false; }
     // The room the running play scene shows, -1 without one.
     virtual int currentRoom() { return -1; }
 };

@@ -30,6 +30,8 @@
 #include "platform/HostCallbacks.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
+#include "scenes/EndingScenes.h"
+#include "scenes/EventScene.h"
 
 namespace {
 
@@ -117,6 +119,8 @@ public:
         engine::Director::getInstance()->replaceScene(scene);
         return true;
     }
+    bool openEvent(int event) override { return replaceWith(EventScene::sceneWithEventModeTag(event)); }
+    bool openTrueEnding() override { return replaceWith(Prev_Ending::createScene()); }
     int currentRoom() override {
         engine::Scene* running = engine::Director::getInstance()->getRunningScene();
         if (!GamePlayScene::sharedScene() || !desktop::sceneHasClass(running, "GamePlayScene")) return -1;
@@ -124,6 +128,11 @@ public:
     }
 
 private:
+    static bool replaceWith(engine::Scene* scene) {
+        if (!scene) return false;
+        engine::Director::getInstance()->replaceScene(scene);
+        return true;
+    }
     engine::SdlRenderer& renderer_;
     desktop::DesktopHost& host_;
 };

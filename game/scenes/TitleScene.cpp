@@ -11,6 +11,7 @@
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
 #include "play/items/QuitDialog.h"
+#include "scenes/CreditScene.h"
 #include "scenes/OpeningScene.h"
 #include "scenes/SceneSupport.h"
 #include "scenes/StageSelect.h"
@@ -293,6 +294,15 @@ void TitleScene::pressedBatuBtn_1(Ref*) {
 }
 
 void TitleScene::Pushed_NULL(Ref*) {}
+
+void TitleScene::creditButtonPushed(Ref*) {
+    if (quitPending == 1 || buttonsLocked) return;
+    buttonsLocked = true;
+    runAction(Sequence::create(DelayTime::create(0.4), CallFunc::create([this] { buttonsLocked = false; })));
+    scenes::playEffect("click2.mp3");
+    if (Scene* credits = CreditScene::scene())
+        if (auto* fade = TransitionFade::create(1.0f, credits)) Director::getInstance()->pushScene(fade);
+}
 
 void TitleScene::pressedYesBtn(Ref*) { Director::getInstance()->end(); }
 

@@ -40,6 +40,8 @@ public:
     void reviewButtonPushed(engine::Ref* sender);
     void pressedBatuBtn_1(engine::Ref* sender);
     void Pushed_NULL(engine::Ref* sender);
+    // Pushes the credits page; the title builds no button for it.
+    void creditButtonPushed(engine::Ref* sender);
     void pressedYesBtn(engine::Ref* sender);
     void pressedNoBtn(engine::Ref* sender);
 

@@ -253,3 +253,19 @@ TEST_F(StageSelectScript, TitleIntoTheStairScrolledIntoRoomZeroAndBack) {
 }
 
 }  // namespace
+
+class StoryScript : public ProgramTest {};
+
+TEST_F(StoryScript, AnEventReadToItsEndAndAReplaySkipped) {
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/story_event.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script), 0) << output_;
+    EXPECT_TRUE(fs::exists(dir_ / "event_0.png"));
+}
+
+TEST_F(StoryScript, TheTrueEndingFromItsLeadInToTheTitle) {
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/true_ending.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script), 0) << output_;
+    EXPECT_TRUE(fs::exists(dir_ / "title_after_true_ending.png"));
+}

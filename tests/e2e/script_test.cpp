@@ -128,7 +128,7 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
         // Game commands.
         "set-key", "set-key latestStage", "set-key latestStage 1.5", "set-key latestStage 2147483648",
         "set-key a b c", "expect-key op", "expect-key op +1", "open-room", "open-room 46", "open-room -1",
-        "open-room 3 4", "expect-room x", "expect-room 1e1",
+        "open-room 3 4", "expect-room x", "expect-room 1e1", "open-event 5", "open-event", "open-true-ending 1",
     };
     for (const char* line : bad) {
         Script s;
