@@ -10,7 +10,7 @@
 #include "play/interactions/Conventions.h"
 #include "play/interactions/ExitsAndDoors.h"
 #include "play_fixture.h"
-#include "scenes/PrevEnding.h"
+#include "scenes/EndingScenes.h"
 
 using namespace engine;
 using play_test::PlayTest;

@@ -342,6 +342,9 @@ struct SkipCase {
 
 TEST_F(EventTest, SkipAdvancesTheAdCountAndLeadsToTheStageSelectOnce) {
     const SkipCase cases[] = {{0, 1}, {3, 4}, {4, 0}, {9, 9}, {-1, -1}};
+    // The stage select the skip leads to clears the count when it equals the
+    // host's ad count: a count the host never reports keeps the event's value.
+    host->registerInt("getInstAdCont", "()I", [] { return 99; });
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(c.count);
         setKey("ad_stageSelect_Count", c.count);

@@ -7,7 +7,7 @@
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
 #include "play/interactions/Conventions.h"
-#include "scenes/PrevEnding.h"
+#include "scenes/EndingScenes.h"
 
 using namespace engine;
 
