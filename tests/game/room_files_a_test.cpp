@@ -81,8 +81,12 @@ TEST_P(RoomFilesA, EntriesAreKnownPiecesOnTheBoard) {
         // Blocking pieces never share a cell.
         if (name.compare(0, 6, "BLOCK_") == 0 || name == "EVENT_TOROKKO_01") {
             EXPECT_TRUE(blocked.insert({x, y}).second) << r.file << " cell " << x << "," << y << " twice";
-            if (wide) EXPECT_TRUE(blocked.insert({x + 1, y}).second) << r.file << " cell " << x + 1 << "," << y;
-            if (tall) EXPECT_TRUE(blocked.insert({x, y + 1}).second) << r.file << " cell " << x << "," << y + 1;
+            if (wide) {
+                EXPECT_TRUE(blocked.insert({x + 1, y}).second) << r.file << " cell " << x + 1 << "," << y;
+            }
+            if (tall) {
+                EXPECT_TRUE(blocked.insert({x, y + 1}).second) << r.file << " cell " << x << "," << y + 1;
+            }
         }
     }
     EXPECT_EQ(heroines, 1) << r.file;
