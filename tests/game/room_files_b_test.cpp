@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <ostream>
 #include <string>
 
 #include "engine/services/Value.h"
@@ -49,6 +50,8 @@ const RoomFile kFiles[] = {
     {37, "Stage_21_12.plist"}, {38, "Stage_21_13.plist"}, {39, "Stage_21_14.plist"}, {41, "Stage_22.plist"},
     {42, "Stage_22_1.plist"},  {43, "Stage_23.plist"},    {44, "Stage_23_1.plist"},  {45, "Stage_23_2.plist"},
 };
+
+void PrintTo(const RoomFile& r, std::ostream* os) { *os << r.file; }
 
 class RoomFilesB : public ::testing::TestWithParam<RoomFile> {};
 
