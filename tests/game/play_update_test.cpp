@@ -106,7 +106,9 @@ TEST_P(PlayLampHold, HoldingTwoSecondsSwitchesTheLampOff) {
     EXPECT_EQ(p->stageState[6], c.lampOff ? 0 : 1);
     EXPECT_EQ(lamp->getOpacity(), c.lampOff ? 0 : 255);
     EXPECT_EQ(dark->getOpacity(), c.lampOff ? 255 : 0);
-    if (c.lampOff) EXPECT_EQ(dark->getFileName(), "sd16_zb.png");
+    if (c.lampOff) {
+        EXPECT_EQ(dark->getFileName(), "sd16_zb.png");
+    }
     for (int row : {5, 6, 7}) EXPECT_EQ(p->collisionGrid[play::cell(4, row)], c.lampOff ? 0 : 1);
     const bool onCell = c.heroX == 3 && c.heroY == 3;
     EXPECT_EQ(playedEffects("card-put1.mp3"), c.lampOff ? 2u : (onCell ? 1u : 0u));
