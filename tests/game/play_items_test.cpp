@@ -174,6 +174,7 @@ TEST_F(PlayItems, APickupRisesAndJoinsTheBar) {
     for (Node* c : p->getChildren())
         if (c->getLocalZOrder() == play::kPickupZ) rising = c;
     ASSERT_NE(rising, nullptr);
+    rising->retain();  // kept alive to see it leave the scene
     EXPECT_EQ(rising->describePicture(), "ik_10.png");
     EXPECT_EQ(rising->getPosition(), Vec2(320, 690));
     harness->advanceFrames(1);
@@ -185,6 +186,7 @@ TEST_F(PlayItems, APickupRisesAndJoinsTheBar) {
     EXPECT_EQ(playedEffects("button4.mp3"), 1u);
     harness->advanceSeconds(0.5);
     EXPECT_EQ(rising->getParent(), nullptr);
+    rising->release();
 }
 
 TEST_F(PlayItems, APickupKeepsAnEnlargedView) {
