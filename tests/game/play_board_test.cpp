@@ -298,10 +298,11 @@ TEST_F(BoardTest, BadEntriesAreSkippedWithALineNamingFileAndEntry) {
 }
 
 TEST_F(BoardTest, AMissingOrMalformedRoomFileOpensAnEmptyWalledBoard) {
-    for (const char* bytes : {static_cast<const char*>(nullptr), "<plist><array><dict></plist>",
-                              "<?xml version=\"1.0\"?><plist><dict></dict></plist>"}) {
-        SCOPED_TRACE(bytes ? bytes : "(missing)");
-        if (bytes) overrideAsset("Stage_6.plist", bytes);
+    // An empty file stands for a missing one: the room files exist in the
+    // asset folder, and the reader treats both alike.
+    for (const char* bytes : {"", "<plist><array><dict></plist>", "<?xml version=\"1.0\"?><plist><dict></dict></plist>"}) {
+        SCOPED_TRACE(*bytes ? bytes : "(empty)");
+        overrideAsset("Stage_6.plist", bytes);
         LogCapture log;
         GamePlayScene* p = reopen(5);
         ASSERT_NE(p, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/core/Menu.h"
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
+#include "play/board/RoomTable.h"
 #include "play/items/ItemClass.h"
 #include "scenes_fixture.h"
 
@@ -33,8 +34,11 @@ protected:
         return GamePlayScene::sharedScene();
     }
 
-    // Opens a room entered through a door, with its board open.
+    // Opens a room entered through a door, with its board open and its room
+    // file empty, so a test places the pieces it needs.
     GamePlayScene* openReady(int room) {
+        if (const play::RoomInfo* info = play::roomInfo(room))
+            overrideAsset(info->stageFile, front_test::plistArray(""));
         GamePlayScene* p = open(room, 1);
         harness->advanceSeconds(1.1);
         return p;

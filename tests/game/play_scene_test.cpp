@@ -84,6 +84,7 @@ TEST_F(PlayTest, EveryRoomOpensWithItsHudBarAndIntro) {
 }
 
 TEST_F(PlayTest, SetUpBuildsTheFurnitureAndWallsTheGrid) {
+    overrideAsset("Stage_4.plist", front_test::plistArray(""));  // no pieces: only the walls
     GamePlayScene* p = open(3);
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->gamePlayLayer, nullptr);

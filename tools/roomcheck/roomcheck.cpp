@@ -45,7 +45,12 @@ constexpr Goal kGoals[] = {
 struct OpenedCell {
     int room, x, y;
 };
-constexpr OpenedCell kOpenedDuringPlay[] = {{16, 4, 5}, {16, 4, 6}, {16, 4, 7}};
+constexpr OpenedCell kOpenedDuringPlay[] = {
+    {4, 4, 5},  {4, 5, 5},  {4, 5, 6},  {4, 5, 7},   // the doused sparking device
+    {5, 4, 2},  {5, 5, 2},                            // the slab slides away
+    {11, 1, 2}, {11, 2, 3}, {11, 3, 2},              // the three covers
+    {16, 4, 5}, {16, 4, 6}, {16, 4, 7},              // the lamp switched off
+};
 
 struct Entry {
     int index = 0;
