@@ -239,13 +239,19 @@ TEST_F(PlayItems, UsingUpTheSelectedItemClosesTheGap) {
 
 TEST_F(PlayItems, Room9HookRunsTheUseActionOnce) {
     GamePlayScene* p = withItems({101, 102}, 9);
+    // The use action removes the open close-up first: a marker shows it ran.
+    auto closeUp = [p] {
+        Node* marker = Node::create();
+        p->addChild(marker, play::kCloseUpZ, play::kCloseUpTag);
+    };
+    closeUp();
     p->stageState[9] = 1;
-    LogCapture log;
     tapSlot(1);
     EXPECT_EQ(p->stageState[9], 0);
-    EXPECT_EQ(log.count("use action"), 1u);
+    EXPECT_EQ(p->getChildByTag(play::kCloseUpTag), nullptr);
+    closeUp();
     tapSlot(2);
-    EXPECT_EQ(log.count("use action"), 1u);
+    EXPECT_NE(p->getChildByTag(play::kCloseUpTag), nullptr);
 }
 
 // --- the enlarged view ------------------------------------------------------

@@ -185,6 +185,16 @@ public:
     void hintBtnPushedCallBack_02();
     void hintBtnPushedCallBack_03();
     void button_pushed_item();
+    // Panel button k of the open panel (its room's handler).
+    void button_pushed_01();
+    void button_pushed_02();
+    void button_pushed_03();
+    void button_pushed_04();
+    void button_pushed_05();
+    void button_pushed_06();
+    void button_pushed_07();
+    void button_pushed_08();
+    void button_pushed_09();
 
     // --- per-room frame hooks (RoomTable) -----------------------------------
     void updateLiftShake();
@@ -300,6 +310,10 @@ public:
     int textLinesGeneration = 0;
     // The entry number this visit was entered with ("stage_move_bool").
     int entryNumber = 0;
+
+    // The handler of the panel built last (its buttons call it with their
+    // number); null while no panel was built.
+    void (*openPanelPushed)(GamePlayScene& scene, int button) = nullptr;
 
     // Replaces `textLines` with a file's lines; returns the new generation.
     int loadTextLines(const engine::ValueVector& lines);

@@ -189,6 +189,7 @@ void addPanel(GamePlayScene& scene, LayerColor* overlay, const Panel& panel) {
             mask->setPosition(panel.maskPoint);
             overlay->addChild(mask, 6);
         }
+    scene.openPanelPushed = panel.pushed;
     scene.panelMenu = Menu::createWithArray(items);
     if (!scene.panelMenu) return;
     scene.panelMenu->setPosition(Vec2());
@@ -209,6 +210,37 @@ void showPanelCell(GamePlayScene& scene, const Panel& panel, int button) {
     } else if (k < 4 && scene.digitSprites[k]) {
         scene.digitSprites[k]->setTexture(valuePicture(panel.digitPictures, value));
     }
+}
+
+bool pressPanelCell(GamePlayScene& scene, const Panel& panel, int button, const char* click, int values,
+                    int lowest) {
+    if (!scene.touchEnabled || button < 1 || button > panel.buttons || values < 1) return false;
+    const int index = panel.firstCell + button - 1;
+    if (index < 0 || index >= static_cast<int>(scene.panelCells.size())) return false;
+    if (click) sound(scene, click);
+    int& cell = scene.panelCells[static_cast<std::size_t>(index)];
+    const int step = cell - lowest;
+    cell = lowest + ((step < 0 || step >= values) ? 0 : (step + 1) % values);
+    showPanelCell(scene, panel, button);
+    return true;
+}
+
+bool panelMatches(const GamePlayScene& scene, int firstCell, const std::vector<int>& solution) {
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        const std::size_t at = static_cast<std::size_t>(firstCell) + i;
+        if (at >= scene.panelCells.size() || scene.panelCells[at] != solution[i]) return false;
+    }
+    return true;
+}
+
+void solvePanel(GamePlayScene& scene, const char* solvedSound, std::function<void()> then) {
+    if (solvedSound) sound(scene, solvedSound);
+    GamePlayScene* owner = &scene;
+    runLocked(scene, {wait(0.3), step([owner, then] {
+                          owner->removeChildByTag(kCloseUpTag);
+                          if (then) then();
+                          owner->touchEnabled = true;
+                      })});
 }
 
 // --- room changes ---------------------------------------------------------------------

@@ -113,6 +113,17 @@ void addPanel(GamePlayScene& scene, engine::LayerColor* overlay, const Panel& pa
 std::string valuePicture(const char* pattern, int value);
 // Shows a panel cell's value again on its button or digit sprite.
 void showPanelCell(GamePlayScene& scene, const Panel& panel, int button);
+// One press of panel button `button` (1 to 9): only while the board gate is
+// open; plays `click`, steps the button's cell to the next of `values`
+// states (a dial 10: 0 to 9 and back; a two-state switch 2, from `lowest`)
+// and shows it. False when the gate was shut.
+bool pressPanelCell(GamePlayScene& scene, const Panel& panel, int button, const char* click, int values = 10,
+                    int lowest = 0);
+// Whether panelCells from `firstCell` hold `solution`.
+bool panelMatches(const GamePlayScene& scene, int firstCell, const std::vector<int>& solution);
+// A solved panel: its sound, the board gate shut, and 0.3 s later the
+// close-up removed, `then` run and the gate open again.
+void solvePanel(GamePlayScene& scene, const char* solvedSound, std::function<void()> then);
 
 // --- room changes ---------------------------------------------------------------------
 

@@ -33,6 +33,9 @@ struct RoomScript {
     void (*landed)(GamePlayScene& scene, BirdClass& heroine) = nullptr;
     // Drag end: after the exits and doors, every drag of the heroine.
     void (*afterMove)(GamePlayScene& scene, BirdClass& heroine) = nullptr;
+    // The use action of the room's close-ups (button_pushed_item), after its
+    // gate and the close-up's removal; null while the room has none.
+    void (*useAction)(GamePlayScene& scene) = nullptr;
 };
 
 // The entry of a room; a room index with nothing (40, or outside 0 to 45)

@@ -1,5 +1,5 @@
-// Stand-ins for the hint window, the tutorial and the use action, which the
-// play scene already calls. Each logs what was asked and changes nothing.
+// Stand-ins for the hint window and the tutorial, which the play scene
+// already calls. Each logs what was asked and changes nothing.
 
 #include "engine/services/Log.h"
 #include "play/board/GamePlayScene.h"
@@ -15,7 +15,3 @@ void GamePlayScene::hintBtnPushedCallBack_01() { ENGINE_LOGI("play", "hint 1 pag
 void GamePlayScene::hintBtnPushedCallBack_02() { ENGINE_LOGI("play", "hint 2 page asked for; not available yet"); }
 void GamePlayScene::hintBtnPushedCallBack_03() { ENGINE_LOGI("play", "hint 3 page asked for; not available yet"); }
 
-void GamePlayScene::button_pushed_item() {
-    if (!touchEnabled) return;
-    ENGINE_LOGI("play", "use action asked for in room %d; not available yet", getGameModeTag());
-}
