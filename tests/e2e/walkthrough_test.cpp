@@ -1,0 +1,74 @@
+// Every stage's walkthrough under walkthroughs/ replayed by the program run
+// headless from a fresh user folder: the stage is proven clearable with real
+// taps and drags. One test per file, named after it.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> walkthroughs() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(LUMBRAVA_E2E_WALKTHROUGHS, ec))
+        if (e.path().extension() == ".txt") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class Walkthrough : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) /
+               ("lumbrava_walk_" + fs::path(GetParam()).stem().string() + "_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir_);
+    }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_P(Walkthrough, ClearsItsStage) {
+    std::string script = readText(fs::path(LUMBRAVA_E2E_WALKTHROUGHS) / GetParam());
+    ASSERT_FALSE(script.empty());
+    for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;) script.replace(at, 5, dir_.string());
+    const fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    const std::string cmd = std::string("'") + LUMBRAVA_EXE + "' --headless --seed 7 --user-dir '" +
+                            (dir_ / "user").string() + "' --script '" + file.string() + "' > '" +
+                            (dir_ / "out.txt").string() + "' 2>&1";
+    const int st = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << readText(dir_ / "out.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Walkthrough, ::testing::ValuesIn(walkthroughs()),
+                         [](const ::testing::TestParamInfo<std::string>& i) {
+                             std::string n = fs::path(i.param).stem().string();
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Walkthrough);
