@@ -1,19 +1,8 @@
-// Stand-ins for the hint window, the tutorial and the use action, which the
-// play scene already calls. Each logs what was asked and changes nothing.
+// Stand-in for the use action, which the play scene already calls. It logs
+// what was asked and changes nothing.
 
 #include "engine/services/Log.h"
 #include "play/board/GamePlayScene.h"
-
-void GamePlayScene::startTutorial() {}
-
-void GamePlayScene::pressHelpBtn() {
-    if (!buttonsEnabled) return;
-    ENGINE_LOGI("play", "hint window asked for in room %d; not available yet", getGameModeTag());
-}
-
-void GamePlayScene::hintBtnPushedCallBack_01() { ENGINE_LOGI("play", "hint 1 page asked for; not available yet"); }
-void GamePlayScene::hintBtnPushedCallBack_02() { ENGINE_LOGI("play", "hint 2 page asked for; not available yet"); }
-void GamePlayScene::hintBtnPushedCallBack_03() { ENGINE_LOGI("play", "hint 3 page asked for; not available yet"); }
 
 void GamePlayScene::button_pushed_item() {
     if (!touchEnabled) return;
