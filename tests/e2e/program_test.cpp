@@ -242,7 +242,8 @@ TEST_F(FrontScreensScript, AHintIsBoughtAndReadToTheEnd) {
     const fs::path folder = dir_ / "assets";
     fs::create_directories(folder);
     for (const auto& entry : fs::directory_iterator(assets))
-        fs::create_symlink(entry.path(), folder / entry.path().filename());
+        if (entry.path().filename() != "hint_07_1.plist")
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
     std::string lines;
     for (const char* text : {"一枚目", "二枚目", "三枚目"})
         lines += std::string("<dict><key>chara_position</key><integer>2</integer><key>chara_effect</key>") +
