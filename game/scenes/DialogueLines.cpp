@@ -93,8 +93,10 @@ void SpeakerPlates::apply(engine::Node* scene, const DialogueLines& lines, std::
     // A plate first seen still rests where its scene put it.
     if (left && !rest_[0]) rest_[0] = left->getPosition();
     if (right && !rest_[1]) rest_[1] = right->getPosition();
-    if (speaker == 2 && right) right->setTexture(platePicture(2, lines.effect(page)));
-    if (speaker == 1 && left) left->setTexture(platePicture(1, lines.effect(page)));
+    if (changesPictures_) {
+        if (speaker == 2 && right) right->setTexture(platePicture(2, lines.effect(page)));
+        if (speaker == 1 && left) left->setTexture(platePicture(1, lines.effect(page)));
+    }
 
     if (speaker == 2 && currentSpeaker_ != 2) {
         currentSpeaker_ = 2;

@@ -67,6 +67,8 @@ public:
     // Where both plates rest. Without it, each plate rests where the rule
     // first finds it.
     void setRestingPlace(engine::Vec2 place);
+    // Off: the rule only brings plates forward and leaves their pictures.
+    void setChangesPictures(bool on) { changesPictures_ = on; }
     // Runs the rule for page `page` (1 or more) of `lines`.
     void apply(engine::Node* scene, const DialogueLines& lines, std::size_t page);
     int currentSpeaker() const { return currentSpeaker_; }
@@ -76,6 +78,7 @@ private:
     void hide(engine::Sprite* plate, std::size_t slot);
 
     int currentSpeaker_ = 0;
+    bool changesPictures_ = true;
     std::optional<engine::Vec2> rest_[2];  // left, right
 };
 

@@ -235,6 +235,29 @@ TEST_F(FrontScreensScript, EveryRoomOpensHeadlessFreshAndThroughADoor) {
     EXPECT_TRUE(hasContent(dir_ / "last_room.png"));
 }
 
+TEST_F(FrontScreensScript, AHintIsBoughtAndReadToTheEnd) {
+    // The generated assets, with a three-page hint for room 6 beside them.
+    const char* assets = std::getenv("LUMBRAVA_ASSETS");
+    ASSERT_NE(assets, nullptr);
+    const fs::path folder = dir_ / "assets";
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(assets))
+        if (entry.path().filename() != "hint_07_1.plist")
+            fs::create_symlink(entry.path(), folder / entry.path().filename());
+    std::string lines;
+    for (const char* text : {"一枚目", "二枚目", "三枚目"})
+        lines += std::string("<dict><key>chara_position</key><integer>2</integer><key>chara_effect</key>") +
+                 "<integer>1</integer><key>comment</key><string>" + text + "</string></dict>";
+    std::ofstream(folder / "hint_07_1.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><array>"
+                                              << lines << "</array></plist>\n";
+
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/hint.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script, "--assets '" + folder.string() + "'"), 0) << output_;
+    EXPECT_TRUE(hasContent(dir_ / "hint_page.png"));
+    EXPECT_NE(output_.find("displayRewardAd(1)"), std::string::npos) << output_;
+}
+
 class StageSelectScript : public ProgramTest {};
 
 TEST_F(StageSelectScript, TitleIntoTheStairScrolledIntoRoomZeroAndBack) {

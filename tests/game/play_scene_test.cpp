@@ -331,17 +331,6 @@ TEST_F(PlayTest, PollerReopensTheHudButNotWhileLeaving) {
     EXPECT_FALSE(p->buttonsEnabled);
 }
 
-TEST_F(PlayTest, RewardAnswersAreStoredForThePoller) {
-    GamePlayScene* p = openReady(5);
-    host_callbacks::postAddReward(3);
-    harness->advanceFrames(1);
-    EXPECT_EQ(p->rewardValue, 3);
-    EXPECT_TRUE(p->rewardPending);
-    host_callbacks::postAddReward(0);
-    harness->advanceFrames(1);
-    EXPECT_FALSE(p->rewardPending);
-}
-
 // --- the start sequence, frame by frame ----------------------------------------
 
 namespace {

@@ -21,6 +21,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/services/Value.h"
 #include "platform/HostCallbacks.h"
+#include "scenes/DialogueLines.h"
 
 class BirdClass;
 class GamePlayLayer;
@@ -178,12 +179,36 @@ public:
     // and a log line) when the bar is full.
     ItemClass* appendHeldItem(int itemId);
 
-    // --- services later rooms build on --------------------------------------
-    void startTutorial();
+    // --- hint window, hint unlocking and pages ------------------------------
     void pressHelpBtn();
+    void hint_yes();
+    void onHelpBackBtnPressed();
+    // Closes the window like the back button, without the pulse, the fade of
+    // the title and the mascot, and the music.
+    void hint_no();
+    void onHelpPreviousPressed();
+    void onHelpNextPressed();
+    void hintBtnPushed_01();
+    void hintBtnPushed_02();
+    void hintBtnPushed_03();
+    // hintKey := the stored key of hint n of this room.
+    void unlockLevel(int n);
+    void showRewardAd(int n);
+    void resumeHit();
     void hintBtnPushedCallBack_01();
     void hintBtnPushedCallBack_02();
     void hintBtnPushedCallBack_03();
+    void help_page_next();
+
+    // --- tutorial and in-scene dialogue ----------------------------------------
+    void startTutorial();
+    void tutorialNextPage();
+    // Shows a dialogue line file over the room; its end leads to the stage
+    // select.
+    void eventStart(const char* file);
+    void backBtnPushed();
+
+    // --- services later rooms build on --------------------------------------
     void button_pushed_item();
     // Panel button k of the open panel (its room's handler).
     void button_pushed_01();
@@ -301,6 +326,12 @@ public:
     int hintWindowOpen = 0;
     int rewardValue = 0;
     bool rewardPending = false;
+    // The hint whose rewarded video the host was last asked for in this
+    // visit and which it has not answered yet; 0 when none is.
+    int askedHint = 0;
+    LabelAttributedBMFont* eventLabel = nullptr;
+    scenes::DialogueLines eventLines;
+    scenes::SpeakerPlates eventPlates;
 
     // The scene is on its way out (back button, room change, ending): the
     // poller no longer reopens the HUD.
@@ -326,6 +357,12 @@ private:
     void buildIntro();
     void wallGrid();
     void showQuitDialog();
+    // Hint window parts (HintWindow.cpp, HintPages.cpp).
+    void chooseHint(int n);
+    void showHintPages(int n);
+    void closeHintWindow(bool withFlourish);
+    // Removes the window at once and forgets every part of it.
+    void removeHintWindow();
     // Whether the bar may be tapped at slot `slot` (1 to 6) right now.
     bool slotHasItem(int slot) const { return slot >= 1 && slot <= static_cast<int>(heldItems.size()); }
     void highlightSlot(int slot);

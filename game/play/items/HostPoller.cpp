@@ -8,8 +8,22 @@
 #include "play/items/QuitDialog.h"
 
 void GamePlayScene::rewardAdCallback(int value) {
+    // Only the answer to the video this visit asked for counts, and only once.
+    if (value < 1 || value > 3) {
+        ENGINE_LOGW("play", "reward %d names no hint; ignored", value);
+        return;
+    }
+    if (askedHint == 0) {
+        ENGINE_LOGW("play", "reward for hint %d with no video asked for; ignored", value);
+        return;
+    }
+    if (value != askedHint) {
+        ENGINE_LOGW("play", "reward for hint %d while hint %d was asked for; ignored", value, askedHint);
+        return;
+    }
+    askedHint = 0;
     rewardValue = value;
-    rewardPending = value != 0;
+    rewardPending = true;
 }
 
 void GamePlayScene::endGame() {
@@ -25,13 +39,17 @@ void GamePlayScene::endGameCannel() { quitPending = 0; }
 
 void GamePlayScene::rewardAdUpdate(float) {
     if (rewardPending) {
-        switch (rewardValue) {
-            case 1: hintBtnPushedCallBack_01(); break;
-            case 2: hintBtnPushedCallBack_02(); break;
-            case 3: hintBtnPushedCallBack_03(); break;
-            default: break;
-        }
         rewardPending = false;
+        if (!hintWindow || hintWindowOpen != 1) {
+            ENGINE_LOGW("play", "reward for hint %d after its window closed; dropped", rewardValue);
+        } else {
+            switch (rewardValue) {
+                case 1: hintBtnPushedCallBack_01(); break;
+                case 2: hintBtnPushedCallBack_02(); break;
+                case 3: hintBtnPushedCallBack_03(); break;
+                default: break;
+            }
+        }
     } else if (clearStarted == 0 && !leavingScene) {
         // A clear, a leaving fade or an ending keeps the HUD shut.
         buttonsEnabled = true;
