@@ -78,25 +78,12 @@ void BirdClass::birdBlockIndividual(const Vec2& cell, int kind) {
     }
     addChild(sprite, 20);
 
-    if (kind == play::kPlayerTag) {
-        Animation idle;
-        idle.frames = {"gc_1.png", "gc_2.png"};
-        idle.delayPerUnit = 0.5;
-        idle.loops = kRepeatForever;
-        idle.restoreOriginalFrame = true;
-        if (Animate* a = Animate::create(idle)) {
-            a->setTag(kPieceAnimationTag);
-            sprite->runAction(a);
-            currentAnimate = a;
-        }
-    }
+    // The heroine starts on the facing-down idle loop, without stopping
+    // anything or touching her facing.
+    if (kind == play::kPlayerTag) startLoop("gc_1.png", "gc_2.png");
 }
 
-void BirdClass::idleLoop(const char* first, const char* second) {
-    if (!sprite) return;
-    // Stopping restores the old loop's picture, so the first frame comes after.
-    sprite->stopAllActions();
-    sprite->setTexture(first);
+void BirdClass::startLoop(const char* first, const char* second) {
     Animation loop;
     loop.frames = {first, second};
     loop.delayPerUnit = 0.5;
@@ -107,6 +94,14 @@ void BirdClass::idleLoop(const char* first, const char* second) {
         sprite->runAction(a);
         currentAnimate = a;
     }
+}
+
+void BirdClass::idleLoop(const char* first, const char* second) {
+    if (!sprite) return;
+    // Stopping restores the old loop's picture, so the first frame comes after.
+    sprite->stopAllActions();
+    sprite->setTexture(first);
+    startLoop(first, second);
     if (GamePlayScene* scene = GamePlayScene::sharedScene()) scene->playerFacing = 0;
 }
 

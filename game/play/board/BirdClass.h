@@ -113,5 +113,7 @@ public:
 private:
     BirdClass() = default;
     void idleLoop(const char* first, const char* second);
+    // A two-picture loop at 0.5 s a picture, for good, tagged 500.
+    void startLoop(const char* first, const char* second);
     void finaleLoop(std::vector<const char*> frames, double delay, bool stopAll);
 };

@@ -178,6 +178,9 @@ public:
     // Adds an icon of `itemId` at the end of the bar; false (with a sound
     // and a log line) when the bar is full.
     ItemClass* appendHeldItem(int itemId);
+    // The last item of the bar just arrived: it pops in, the selection is
+    // cleared unless an item is enlarged, and the arrival sound plays.
+    void newItemArrived();
 
     // --- hint window, hint unlocking and pages ------------------------------
     void pressHelpBtn();

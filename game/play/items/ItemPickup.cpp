@@ -18,16 +18,19 @@ void GamePlayScene::getItemEffect(const Vec2& position, int itemId) {
 
     // The id travels with its own step: two pickups in one frame both arrive.
     auto arrive = CallFunc::create([this, itemId] {
-        if (!appendHeldItem(itemId)) return;
-        item_sort_effect(static_cast<int>(heldItems.size()) - 1, 10);
-        if (itemSelectState < 11 || itemSelectState > 16) {
-            itemSelectState = 0;
-            item_select_Reset();
-        }
-        playSound("button4.mp3");
+        if (appendHeldItem(itemId)) newItemArrived();
     });
     picture->runAction(Sequence::create(
         Spawn::create(MoveTo::create(0.3, position + Vec2(45, 200)), FadeIn::create(0.3), ScaleTo::create(0.3, 2.0f),
                       arrive),
         FadeOut::create(0.2), RemoveSelf::create()));
+}
+
+void GamePlayScene::newItemArrived() {
+    item_sort_effect(static_cast<int>(heldItems.size()) - 1, 10);
+    if (itemSelectState < 11 || itemSelectState > 16) {
+        itemSelectState = 0;
+        item_select_Reset();
+    }
+    playSound("button4.mp3");
 }

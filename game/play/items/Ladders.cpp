@@ -178,12 +178,7 @@ void GamePlayScene::getHasigo() {
             storeLadder(ladder, x, y);
             return;
         }
-        item_sort_effect(static_cast<int>(heldItems.size()) - 1, 10);
-        if (itemSelectState < 11 || itemSelectState > 16) {
-            itemSelectState = 0;
-            item_select_Reset();
-        }
-        playSound("button4.mp3");
+        newItemArrived();
     });
     picture->runAction(Sequence::create(
         takeDown, CallFunc::create([this] { touchEnabled = true; }),
