@@ -12,11 +12,11 @@
 
 #include <SDL.h>
 
+#include "desktop/Audio.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Numbers.h"
 #include "desktop/Script.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlText.h"
@@ -158,7 +158,6 @@ namespace {
 int runProgram(const Options& o) {
     if (o.headless) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     std::srand(o.seed ? *o.seed : unsigned(std::time(nullptr)));
 
@@ -192,7 +191,7 @@ int runProgram(const Options& o) {
     if (!platform.init({o.headless, "Lumbrava"})) return 1;
     engine::installSdlImageDecoder();
     engine::Label::setTextBackend(std::make_shared<engine::SdlTextBackend>());
-    engine::installSdlAudio();
+    desktop::installAudio(o.headless);
 
     using Mode = desktop::DesktopHost::QuitMode;
     desktop::DesktopHost host(

@@ -103,11 +103,7 @@ void Sequence::updateTime(double time) {
             a->stop();  // frame animations restore their first picture here
             continue;
         }
-        auto* ai = dynamic_cast<ActionInterval*>(a);
-        if (ai)
-            ai->updateTime(local);
-        else
-            a->update(float(local / d));
+        a->updateAt(local);
         break;
     }
 }
@@ -157,10 +153,8 @@ void Spawn::updateTime(double time) {
             if (!target_) return;
             finished_[i] = 1;
             a->stop();
-        } else if (auto* ai = dynamic_cast<ActionInterval*>(a)) {
-            ai->updateTime(time);
         } else {
-            a->update(float(time / d));
+            a->updateAt(time);
         }
     }
 }
@@ -209,10 +203,7 @@ void Repeat::updateTime(double time) {
     if (!target_ || loopsDone_ >= times || di <= 0) return;
     double local = time - loopsDone_ * di;
     if (local < 0) local = 0;
-    if (auto* ai = dynamic_cast<ActionInterval*>(inner_.get()))
-        ai->updateTime(local);
-    else
-        inner_->update(float(local / di));
+    inner_->updateAt(local);
 }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
@@ -466,19 +457,19 @@ Animate* Animate::create(const Animation& animation) {
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     lastFrame_ = -1;
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    original_ = sprite ? sprite->getFileName() : std::string();
+    sprite_ = dynamic_cast<Sprite*>(target);
+    original_ = sprite_ ? sprite_->getFileName() : std::string();
 }
 
 void Animate::stop() {
     if (target_ && animation_.restoreOriginalFrame && !original_.empty()) {
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setTexture(original_);
+        if (sprite_) sprite_->setTexture(original_);
     }
     ActionInterval::stop();
 }
 
 void Animate::updateTime(double time) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
     if (!sprite) return;
     const double n = double(animation_.frames.size());
     const double total = n * double(animation_.loops);
@@ -535,88 +526,136 @@ void Place::update(float) {
 
 // --- manager -----------------------------------------------------------------------
 
+namespace {
+// Removed entries wait in the list until they are this many and at least
+// half of it: each frame then pays for a removal once.
+constexpr std::size_t kCompactAt = 32;
+}  // namespace
+
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     action->retain();
     entries_.push_back(Entry{action, target});
-    entries_.back().fresh = frameOpen_;
+    entries_.back().madeIn = frameOpen_ ? frame_ : 0;
+    byTarget_[target].push_back(entries_.size() - 1);
     if (paused) paused_.insert(target);
     action->startWithTarget(target);
 }
 
-void ActionManager::markRemoved(Entry& e) {
-    if (e.removed) return;
+const std::vector<std::size_t>* ActionManager::slotsOf(const Node* target) const {
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? nullptr : &it->second;
+}
+
+bool ActionManager::unlink(std::size_t index) {
+    Entry& e = entries_[index];
+    if (e.removed) return false;
     e.removed = true;
-    e.action->stop();
+    ++removedCount_;
+    dead_.push_back(e.action);
+    e.action = nullptr;
+    auto it = byTarget_.find(e.target);
+    if (it != byTarget_.end()) {
+        auto& list = it->second;
+        list.erase(std::find(list.begin(), list.end(), index));
+        if (list.empty()) byTarget_.erase(it);
+    }
+    return true;
+}
+
+void ActionManager::markRemoved(std::size_t index) {
+    Action* action = entries_[index].action;
+    if (unlink(index)) action->stop();  // dead_ keeps it alive
 }
 
 void ActionManager::removeAction(Action* action) {
+    if (!action) return;
+    if (const auto* slots = slotsOf(action->getTarget())) {
+        for (std::size_t i : *slots)
+            if (entries_[i].action == action) {
+                markRemoved(i);
+                compact();
+                return;
+            }
+    }
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].action == action) markRemoved(entries_[i]);
+        if (entries_[i].action == action) markRemoved(i);
     compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].target == target) markRemoved(entries_[i]);
+    // A stop may start or end other actions of the target: look again each time.
+    while (const auto* slots = slotsOf(target)) markRemoved(slots->front());
     compact();
 }
 
 void ActionManager::forgetTarget(Node* target) {
-    for (Entry& e : entries_)
-        if (e.target == target && !e.removed) {
+    if (auto it = byTarget_.find(target); it != byTarget_.end()) {
+        std::vector<std::size_t> slots = std::move(it->second);
+        byTarget_.erase(it);
+        for (std::size_t i : slots) {
+            Entry& e = entries_[i];
             e.removed = true;
+            ++removedCount_;
+            dead_.push_back(e.action);
+            e.action = nullptr;
             e.target = nullptr;
         }
-    paused_.erase(target);
+    }
+    if (!paused_.empty()) paused_.erase(target);
     compact();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (!e.removed && e.target == target && e.action->getTag() == tag) {
-            markRemoved(e);
-            break;
-        }
+    if (const auto* slots = slotsOf(target)) {
+        for (std::size_t i : *slots)
+            if (entries_[i].action->getTag() == tag) {
+                markRemoved(i);
+                break;
+            }
     }
     compact();
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (!e.removed && e.target == target && e.action->getTag() == tag) markRemoved(e);
+    for (;;) {
+        const auto* slots = slotsOf(target);
+        if (!slots) break;
+        auto it = std::find_if(slots->begin(), slots->end(),
+                               [this, tag](std::size_t i) { return entries_[i].action->getTag() == tag; });
+        if (it == slots->end()) break;
+        markRemoved(*it);
     }
     compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (const Entry& e : entries_)
-        if (!e.removed && e.target == target && e.action->getTag() == tag) return e.action;
+    if (const auto* slots = slotsOf(target))
+        for (std::size_t i : *slots)
+            if (entries_[i].action->getTag() == tag) return entries_[i].action;
     return nullptr;
 }
 
 std::size_t ActionManager::numberOfRunningActionsInTarget(const Node* target) const {
-    return std::count_if(entries_.begin(), entries_.end(),
-                         [target](const Entry& e) { return !e.removed && e.target == target; });
+    const auto* slots = slotsOf(target);
+    return slots ? slots->size() : 0;
 }
 
 std::vector<int> ActionManager::tagsOf(const Node* target) const {
     std::vector<int> tags;
-    for (const Entry& e : entries_)
-        if (!e.removed && e.target == target) tags.push_back(e.action->getTag());
+    if (const auto* slots = slotsOf(target))
+        for (std::size_t i : *slots) tags.push_back(entries_[i].action->getTag());
     return tags;
 }
 
 void ActionManager::pauseTarget(Node* target) { paused_.insert(target); }
 
-void ActionManager::resumeTarget(Node* target) { paused_.erase(target); }
-
-bool ActionManager::isPaused(const Node* t) const { return paused_.count(t) != 0; }
+void ActionManager::resumeTarget(Node* target) {
+    if (!paused_.empty()) paused_.erase(target);
+}
 
 void ActionManager::openFrame() {
-    for (Entry& e : entries_) e.fresh = false;
+    ++frame_;
     frameOpen_ = true;
 }
 
@@ -624,13 +663,13 @@ void ActionManager::update(float dt) {
     ++dispatching_;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].removed || entries_[i].fresh || isPaused(entries_[i].target)) continue;
+        if (entries_[i].removed || isFresh(entries_[i]) || isPaused(entries_[i].target)) continue;
         Action* action = entries_[i].action;
         Node* target = entries_[i].target;
         action->retain();
         target->retain();
         action->step(dt);
-        if (!entries_[i].removed && action->isDone()) markRemoved(entries_[i]);
+        if (!entries_[i].removed && action->isDone()) markRemoved(i);
         target->release();
         action->release();
     }
@@ -638,28 +677,38 @@ void ActionManager::update(float dt) {
     compact();
 }
 
-void ActionManager::compact() {
+void ActionManager::compact(bool force) {
     if (dispatching_) return;
-    std::vector<Action*> dead;
-    auto it = std::remove_if(entries_.begin(), entries_.end(), [&dead](const Entry& e) {
-        if (e.removed) dead.push_back(e.action);
-        return e.removed;
-    });
-    entries_.erase(it, entries_.end());
-    for (Action* a : dead) a->release();
+    if (removedCount_ && (force || (removedCount_ >= kCompactAt && removedCount_ * 2 >= entries_.size()))) {
+        entries_.erase(
+            std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+            entries_.end());
+        removedCount_ = 0;
+        for (auto& [target, slots] : byTarget_) slots.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i) byTarget_[entries_[i].target].push_back(i);
+    }
+    // A release may free a node whose destructor comes back here.
+    while (!dead_.empty()) {
+        std::vector<Action*> dead;
+        dead.swap(dead_);
+        for (Action* a : dead) a->release();
+    }
 }
 
 void ActionManager::clear() {
-    for (Entry& e : entries_) {
-        e.removed = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
+        if (!e.removed) {
+            e.removed = true;
+            dead_.push_back(e.action);
+            e.action = nullptr;
+        }
         e.target = nullptr;
     }
+    removedCount_ = entries_.size();
+    byTarget_.clear();
     paused_.clear();
-    compact();
-}
-
-std::size_t ActionManager::size() const {
-    return std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.removed; });
+    compact(true);
 }
 
 }  // namespace engine

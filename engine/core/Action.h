@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <string>
+#include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +42,9 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     double getDuration() const { return duration_; }
+    // Shows the action `local` seconds in, before its end (composites step
+    // their members through it).
+    virtual void updateAt(double local) { update(float(local / duration_)); }
 
 protected:
     double duration_ = 0;
@@ -55,6 +60,7 @@ public:
     void update(float t) override { (void)t; }
     // Time-based update; composites override it to keep double precision.
     virtual void updateTime(double time);
+    void updateAt(double local) override { updateTime(local); }
     double getElapsed() const { return elapsed_; }
 
 protected:
@@ -305,6 +311,7 @@ public:
 
 private:
     Animation animation_;
+    Sprite* sprite_ = nullptr;  // the target, when it is a sprite
     std::string original_;
     long lastFrame_ = -1;
 };
@@ -350,7 +357,9 @@ private:
 // --- manager ---------------------------------------------------------------
 
 // Runs every action in the order actions were started. Targets and actions
-// are retained while stepped, so a step may remove its own node.
+// are retained while stepped, so a step may remove its own node. Each
+// target's actions are indexed, so a node's actions are found and removed
+// in the same time however many nodes there are.
 class ActionManager {
 public:
     void addAction(Action* action, Node* target, bool paused);
@@ -371,24 +380,33 @@ public:
     void openFrame();
     void closeFrame() { frameOpen_ = false; }
     void clear();
-    std::size_t size() const;
+    std::size_t size() const { return entries_.size() - removedCount_; }
     // Top-level tags currently running on a target (for tree dumps).
     std::vector<int> tagsOf(const Node* target) const;
 
 private:
     struct Entry {
-        Action* action;  // retained
+        Action* action;  // retained; null once removed
         Node* target;    // not retained outside a step
         bool removed = false;
-        bool fresh = false;  // started during the frame under way
+        std::uint64_t madeIn = 0;  // frame under way when started (0: between frames)
     };
     std::vector<Entry> entries_;
+    // Live entries of each target, by index into entries_, in start order.
+    std::unordered_map<const Node*, std::vector<std::size_t>> byTarget_;
     std::unordered_set<const Node*> paused_;
+    std::vector<Action*> dead_;  // released once no step runs
+    std::size_t removedCount_ = 0;
     int dispatching_ = 0;
     bool frameOpen_ = false;
-    bool isPaused(const Node* t) const;
-    void markRemoved(Entry& e);
-    void compact();
+    std::uint64_t frame_ = 0;
+    bool isPaused(const Node* t) const { return !paused_.empty() && paused_.count(t) != 0; }
+    bool isFresh(const Entry& e) const { return e.madeIn != 0 && e.madeIn == frame_; }
+    const std::vector<std::size_t>* slotsOf(const Node* target) const;
+    // Marks the entry removed and unlinks it from its target; true when it was live.
+    bool unlink(std::size_t index);
+    void markRemoved(std::size_t index);
+    void compact(bool force = false);
 };
 
 }  // namespace engine

@@ -198,7 +198,9 @@ void Director::processInput() {
         cancelTouches_ = false;
         dispatcher_->cancelTouches();
     }
-    std::deque<InputEvent> events;
+    if (input_.empty()) return;
+    std::vector<InputEvent> events;
+    events.swap(spareInput_);
     events.swap(input_);
     for (const InputEvent& e : events) {
         if (e.kind == InputEvent::Kind::Touch)
@@ -206,6 +208,8 @@ void Director::processInput() {
         else
             dispatcher_->dispatchKey(e.key, e.pressed);
     }
+    events.clear();
+    if (events.capacity() > spareInput_.capacity()) spareInput_.swap(events);
 }
 
 void Director::mainLoop(float dt) {

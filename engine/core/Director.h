@@ -25,7 +25,6 @@
 // input is dropped.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -161,7 +160,8 @@ private:
         KeyCode key;
         bool pressed;
     };
-    std::deque<InputEvent> input_;
+    std::vector<InputEvent> input_;
+    std::vector<InputEvent> spareInput_;  // the last frame's, kept for its room
     struct Posted;
     std::unique_ptr<Posted> posted_;
     std::vector<std::string> eventLog_;

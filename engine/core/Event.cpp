@@ -40,35 +40,55 @@ void EventDispatcher::enlist(EventListener* listener) {
     listener->registered_ = true;
     // Removed during a dispatch and added again: its old entry still holds
     // it. It moves to the end, as a listener added now.
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end()) {
-        listeners_.erase(it);
+    if (listener->listed_) {
+        listeners_[listener->slot_] = nullptr;
+        ++gaps_;
     } else {
         listener->retain();
     }
+    listener->listed_ = true;
+    listener->slot_ = listeners_.size();
     listeners_.push_back(listener);
+    if (listener->node_) byNode_[listener->node_].push_back(listener);
+}
+
+void EventDispatcher::unregister(EventListener* l) {
+    if (!l->registered_) return;
+    l->registered_ = false;
+    unregistered_.push_back(l);
+    if (!l->node_) return;
+    auto it = byNode_.find(l->node_);
+    if (it == byNode_.end()) return;
+    auto& list = it->second;
+    list.erase(std::find(list.begin(), list.end(), l));
+    if (list.empty()) byNode_.erase(it);
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
-    for (EventListener* l : listeners_)
-        if (l == listener) l->registered_ = false;
+    if (listener && listener->listed_ && listeners_[listener->slot_] == listener) unregister(listener);
     compact();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    for (EventListener* l : listeners_)
-        if (l->node_ == node) l->registered_ = false;
+    if (auto it = byNode_.find(node); it != byNode_.end()) {
+        std::vector<EventListener*> list = std::move(it->second);
+        byNode_.erase(it);
+        for (EventListener* l : list) {
+            l->registered_ = false;
+            unregistered_.push_back(l);
+        }
+    }
     compact();
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* node) {
-    for (EventListener* l : listeners_)
-        if (l->node_ == node) l->paused_ = true;
+    if (auto it = byNode_.find(node); it != byNode_.end())
+        for (EventListener* l : it->second) l->paused_ = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* node) {
-    for (EventListener* l : listeners_)
-        if (l->node_ == node) l->paused_ = false;
+    if (auto it = byNode_.find(node); it != byNode_.end())
+        for (EventListener* l : it->second) l->paused_ = false;
 }
 
 namespace {
@@ -96,7 +116,7 @@ std::vector<EventListener*> EventDispatcher::ordered() const {
     std::vector<Item> items;
     for (std::size_t i = 0; i < listeners_.size(); ++i) {
         EventListener* l = listeners_[i];
-        if (!l->registered_ || !l->enabled_ || l->paused_) continue;
+        if (!l || !l->registered_ || !l->enabled_ || l->paused_) continue;
         if (l->node_) {
             auto it = order.find(l->node_);
             if (it == order.end() || !l->node_->isRunning()) continue;  // not on screen
@@ -204,26 +224,43 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
 
 void EventDispatcher::compact() {
     if (dispatching_) return;
-    std::vector<EventListener*> dead;
-    auto it = std::remove_if(listeners_.begin(), listeners_.end(), [&dead](EventListener* l) {
-        if (!l->registered_) dead.push_back(l);
-        return !l->registered_;
-    });
-    listeners_.erase(it, listeners_.end());
-    for (EventListener* l : dead) {
-        l->node_ = nullptr;
-        l->release();
+    while (!unregistered_.empty()) {
+        std::vector<EventListener*> batch;
+        batch.swap(unregistered_);
+        std::vector<EventListener*> dead;
+        for (EventListener* l : batch) {
+            // Added again since: it stays.
+            if (l->registered_ || !l->listed_) continue;
+            listeners_[l->slot_] = nullptr;
+            ++gaps_;
+            l->listed_ = false;
+            dead.push_back(l);
+        }
+        if (gaps_ >= 32 && gaps_ * 2 >= listeners_.size()) {
+            listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), nullptr), listeners_.end());
+            for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->slot_ = i;
+            gaps_ = 0;
+        }
+        for (EventListener* l : dead) {
+            l->node_ = nullptr;
+            l->release();
+        }
     }
 }
 
 void EventDispatcher::clear() {
-    for (EventListener* l : listeners_) l->registered_ = false;
+    for (EventListener* l : listeners_)
+        if (l && l->registered_) {
+            l->registered_ = false;
+            unregistered_.push_back(l);
+        }
+    byNode_.clear();
     touches_.clear();
     compact();
 }
 
 std::size_t EventDispatcher::listenerCount() const {
-    return std::count_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return l->registered_; });
+    return std::count_if(listeners_.begin(), listeners_.end(), [](EventListener* l) { return l && l->registered_; });
 }
 
 }  // namespace engine

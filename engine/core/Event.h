@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -60,6 +61,8 @@ protected:
     bool enabled_ = true;
     bool registered_ = false;
     bool paused_ = false;
+    std::size_t slot_ = 0;  // place in the dispatcher's list, while listed
+    bool listed_ = false;   // the dispatcher holds it (registered or not yet let go)
 };
 
 class EventListenerTouchOneByOne : public EventListener {
@@ -108,13 +111,20 @@ public:
     std::size_t listenerCount() const;
 
 private:
-    std::vector<EventListener*> listeners_;  // retained
+    // Retained, in the order added; null where one was let go, until the
+    // gaps are many (then the list closes up and slots are renumbered).
+    std::vector<EventListener*> listeners_;
+    // Registered listeners of each node, so that a node's are found at once.
+    std::unordered_map<const Node*, std::vector<EventListener*>> byNode_;
+    std::vector<EventListener*> unregistered_;  // let go once no dispatch runs
+    std::size_t gaps_ = 0;
     std::vector<RefPtr<Touch>> touches_;
     bool enabled_ = true;
     int dispatching_ = 0;
     // Listeners in dispatch order: the top of the drawing first.
     std::vector<EventListener*> ordered() const;
     void enlist(EventListener* listener);
+    void unregister(EventListener* listener);
     void compact();
 };
 

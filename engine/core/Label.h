@@ -115,6 +115,13 @@ public:
         Color4B color;
     };
     const std::vector<Letter>& letters() const { return letters_; }
+    // The pictures it draws from: its font pages, or its rendered text.
+    std::vector<Texture*> textures() const {
+        std::vector<Texture*> out;
+        for (const auto& p : pages_) out.push_back(p.get());
+        if (!bmfont_ && rendered_) out.push_back(rendered_.get());
+        return out;
+    }
 
 protected:
     Label();

@@ -39,8 +39,20 @@ bool Node::init() { return true; }
 
 Affine Node::nodeToParentTransform() const {
     // translate(position) * rotate * scale * translate(-anchorInPoints)
-    float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
-    float cr = std::cos(rad), sr = std::sin(rad);
+    float cr, sr;
+    if (rotation_ == 0) {
+        cr = 1;
+        sr = -rotation_;  // the sine of a signed zero is that zero
+    } else {
+        if (rotation_ != trigOf_) {
+            float rad = -rotation_ * kPi / 180.0f;  // clockwise degrees
+            trigCos_ = std::cos(rad);
+            trigSin_ = std::sin(rad);
+            trigOf_ = rotation_;
+        }
+        cr = trigCos_;
+        sr = trigSin_;
+    }
     Affine t;
     t.a = cr * scaleX_;
     t.b = sr * scaleX_;

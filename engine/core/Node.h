@@ -173,6 +173,8 @@ protected:
     bool ignoreAnchor_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    // Cosine and sine of the last rotation other than 0 that was drawn.
+    mutable float trigOf_ = 0, trigCos_ = 1, trigSin_ = 0;
     bool visible_ = true;
     std::uint8_t opacity_ = 255;
     std::uint8_t displayedOpacity_ = 255;

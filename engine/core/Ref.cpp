@@ -30,9 +30,13 @@ AutoreleasePool& AutoreleasePool::instance() {
 }
 
 void AutoreleasePool::drain() {
+    // The two lists trade places, so neither gives its room back each frame.
     std::vector<Ref*> batch;
+    batch.swap(spare_);
     batch.swap(objects_);
     for (Ref* r : batch) r->release();
+    batch.clear();
+    if (batch.capacity() > spare_.capacity()) spare_.swap(batch);
 }
 
 }  // namespace engine

@@ -46,6 +46,7 @@ public:
 
 private:
     std::vector<Ref*> objects_;
+    std::vector<Ref*> spare_;  // an emptied list, kept for its room
 };
 
 // Runs `init` on a fresh object; returns it autoreleased, or null (and frees

@@ -4,10 +4,17 @@
 // Targets are plain pointers: a node unschedules everything on clean-up
 // and in its destructor. During a call the target is retained, so a
 // callback may remove its own node.
+//
+// Each target's timers and update are indexed, so scheduling, looking up
+// and removing cost the same however many nodes there are. Removed entries
+// leave the lists in batches; their callbacks are freed as soon as no
+// frame phase is running.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -33,7 +40,7 @@ public:
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
-    bool isTargetPaused(const Node* target) const { return paused_.count(target) != 0; }
+    bool isTargetPaused(const Node* target) const { return !paused_.empty() && paused_.count(target) != 0; }
 
     // The two phases of a frame: timers first, then per-frame updates.
     void tickTimers(float dt);
@@ -44,13 +51,16 @@ public:
     void closeFrame() { frameOpen_ = false; }
 
     void clear();
-    std::size_t timerCount() const;
+    std::size_t timerCount() const { return timers_.size() - deadTimers_; }
 
 private:
+    static constexpr std::size_t kNone = ~std::size_t(0);
     struct Timer {
         Node* target;
         std::string key;
-        Callback cb;
+        // On the heap, so that a running callback stays put while the list
+        // grows or the timer is replaced.
+        std::unique_ptr<Callback> cb;
         double interval;
         double delay;
         unsigned repeat;
@@ -58,18 +68,33 @@ private:
         double elapsed = 0;
         bool delayDone = false;
         bool removed = false;
-        bool fresh = false;  // made during the frame under way
+        std::uint64_t madeIn = 0;  // frame under way when made (0: between frames)
     };
     struct Update {
         Node* target;
         bool removed = false;
     };
+    // Live entries of one target, by index into timers_ / updates_.
+    struct Slots {
+        std::vector<std::size_t> timers;
+        std::size_t update = kNone;
+    };
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
+    std::unordered_map<const Node*, Slots> byTarget_;
     std::unordered_set<const Node*> paused_;
+    std::vector<std::unique_ptr<Callback>> dead_;  // freed once no phase runs
+    std::size_t deadTimers_ = 0, deadUpdates_ = 0;
     int dispatching_ = 0;
     bool frameOpen_ = false;
-    void compact();
+    std::uint64_t frame_ = 0;
+
+    bool isFresh(const Timer& t) const { return t.madeIn != 0 && t.madeIn == frame_; }
+    std::size_t findTimer(const Node* target, const std::string& key) const;
+    void removeTimer(std::size_t index);
+    void removeUpdate(std::size_t index);
+    void dropSlotsIfEmpty(const Node* target);
+    void compact(bool force = false);
 };
 
 }  // namespace engine

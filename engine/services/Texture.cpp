@@ -17,6 +17,27 @@ Texture* Texture::createFromImage(const std::string& name, Image image) {
     return t;
 }
 
+const Image& Texture::image() const {
+    if (!pixelsDropped_) return image_;
+    pixelsDropped_ = false;
+    const int w = image_.width, h = image_.height;
+    ImageDecoder* decoder = TextureCache::instance().decoder();
+    const std::string full = FileUtils::instance().locate(name_);
+    Image again;
+    if (!decoder || full.empty() || !decoder->decode(full, again) || again.width != w || again.height != h) {
+        ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded again", name_.c_str());
+        again = Image();
+    }
+    image_ = std::move(again);
+    return image_;
+}
+
+void Texture::uploaded() {
+    if (!fromFile_ || pixelsDropped_) return;
+    image_.rgba = std::vector<std::uint8_t>();
+    pixelsDropped_ = true;
+}
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
@@ -53,6 +74,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     Texture* t = Texture::createFromImage(fileName, std::move(image));
+    t->fromFile_ = true;
     entries_.emplace(fileName, RefPtr<Texture>(t));
     return t;
 }

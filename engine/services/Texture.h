@@ -40,10 +40,19 @@ public:
     int pixelHeight() const { return image_.height; }
     // Size in design points (one pixel per point).
     Size contentSize() const { return Size(float(image_.width), float(image_.height)); }
-    const Image& image() const { return image_; }
+    // A picture from a file may have let its pixels go once uploaded; they
+    // are decoded again here when asked for (empty if that fails).
+    const Image& image() const;
     // Pixels of a texture made at run time (labels) may change; the
     // renderer re-uploads when the generation moves.
-    void replaceImage(Image image) { image_ = std::move(image); ++generation_; }
+    void replaceImage(Image image) {
+        image_ = std::move(image);
+        fromFile_ = pixelsDropped_ = false;
+        ++generation_;
+    }
+    // The renderer holds a copy now: a picture from a file lets its pixels
+    // go (its size stays); others keep theirs.
+    void uploaded();
     std::uint64_t generation() const { return generation_; }
 
     // Opaque per-backend data (GPU texture); destroyed with the texture.
@@ -57,7 +66,9 @@ private:
     friend class TextureCache;
     Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
     std::string name_;
-    Image image_;
+    mutable Image image_;
+    bool fromFile_ = false;               // decoded by the cache from `name_`
+    mutable bool pixelsDropped_ = false;  // let go after upload
     std::uint64_t generation_ = 0;
     std::unique_ptr<BackendData> backend_;
     std::vector<const void*> users_;  // scenes that showed it (see TextureCache)

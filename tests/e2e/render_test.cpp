@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -231,6 +233,56 @@ TEST_F(RenderTest, TextureOutlivingItsRendererIsDrawnAgainByTheNextOne) {
     const Image img = frame();
     EXPECT_EQ(offscreen_.renderer().uploads(), 1u);
     expectNear(at(img, Vec2(15, 25)), Color4B{255, 0, 0, 255}, 3, "drawn by the second renderer");
+}
+
+// A picture from a file lets its pixels go once uploaded (its size stays);
+// they are decoded again only when asked for, by code or by a renderer that
+// never had them.
+TEST_F(RenderTest, PictureFromAFileDropsItsPixelsOnceUploadedAndDecodesThemAgainWhenAsked) {
+    struct Counting : engine::ImageDecoder {
+        bool decode(const std::string& path, Image& out) override {
+            ++calls;
+            return sdl.decode(path, out);
+        }
+        int calls = 0;
+        engine::SdlImageDecoder sdl;
+    };
+    auto counting = std::make_shared<Counting>();
+    engine::TextureCache::instance().setDecoder(counting);
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / ("lumbrava_pixels_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const Image want = quadrantTexture()->image();
+    ASSERT_TRUE(engine::savePng(want, (dir / "quadrants.png").string()));
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::string root = files.assetRoot();
+    files.setAssetRoot(dir.string());
+
+    engine::Sprite* s = engine::Sprite::create("quadrants.png");
+    ASSERT_NE(s, nullptr);
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(10, 10);
+    scene_->addChild(s);
+    expectNear(at(frame(), Vec2(15, 25)), Color4B{255, 0, 0, 255}, 3, "drawn from the file");
+    EXPECT_EQ(counting->calls, 1) << "the upload decodes nothing more";
+    EXPECT_EQ(s->getTexture()->pixelWidth(), 40);
+    EXPECT_EQ(s->getTexture()->pixelHeight(), 20);
+    EXPECT_EQ(s->getTexture()->image().rgba, want.rgba);
+    EXPECT_EQ(counting->calls, 2) << "decoded again when asked for";
+    {
+        engine::OffscreenRenderer second;
+        h_.director().setRenderer(&second.renderer());
+        h_.advanceFrames(1);
+        Image img;
+        EXPECT_TRUE(second.renderer().readPixels(img));
+        expectNear(at(img, Vec2(15, 25)), Color4B{255, 0, 0, 255}, 3, "drawn by a second renderer");
+        h_.director().setRenderer(&offscreen_.renderer());
+    }
+    EXPECT_EQ(counting->calls, 2);
+
+    files.setAssetRoot(root);
+    engine::installSdlImageDecoder();
+    fs::remove_all(dir);
 }
 
 // --- text -----------------------------------------------------------------------------

@@ -3,13 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include <string>
 #include <vector>
 
+#include "desktop/Audio.h"
 #include "desktop/DesktopHost.h"
 #include "desktop/Script.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/core/Event.h"
 #include "engine/core/Harness.h"
 #include "engine/core/Scene.h"
@@ -351,3 +356,19 @@ TEST(DesktopHost, QuitRequestHeadlessStaysOrWaitsForTheScript) {
 }
 
 }  // namespace
+
+// Headless, sound calls are recorded and no mixer is opened, even where an
+// audio device (the dummy driver) could be; with a window the mixer plays.
+TEST(DesktopAudio, HeadlessRecordsTheCallsWithoutOpeningTheMixer) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    desktop::installAudio(true);
+    auto* recording = dynamic_cast<engine::RecordingAudio*>(&engine::AudioEngine::get());
+    ASSERT_NE(recording, nullptr);
+    engine::AudioEngine::get().playBackgroundMusic("bgm.mp3", true);
+    EXPECT_EQ(recording->musicFile(), "bgm.mp3");
+    engine::AudioEngine::end();
+
+    desktop::installAudio(false);
+    EXPECT_NE(dynamic_cast<engine::SdlAudio*>(&engine::AudioEngine::get()), nullptr);
+    engine::AudioEngine::end();
+}

@@ -368,3 +368,37 @@ TEST_F(CoreScheduler, PostedWorkRunsOnTheNextFrameBeforeTimers) {
     runTo(3);
     EXPECT_EQ(log.size(), 2u);
 }
+
+// Removed timers and actions leave the lists in batches: after many nodes
+// go, the others keep their order, their lookups and their replacements.
+TEST_F(CoreScheduler, ManyNodesGoingLeaveTheOthersInOrderAndFindable) {
+    std::vector<int> fired;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 200; ++i) {
+        Node* n = addNode();
+        n->schedule([&fired, i](float) { fired.push_back(i); }, 0.5f, "k");
+        n->runAction(MoveBy::create(10, Vec2(100, 0)));
+        nodes.push_back(n);
+    }
+    Scheduler* scheduler = h.director().getScheduler();
+    ActionManager* actions = h.director().getActionManager();
+    for (int i = 1; i < 200; i += 2) nodes[std::size_t(i)]->removeFromParent();
+    EXPECT_EQ(scheduler->timerCount(), 100u);
+    EXPECT_EQ(actions->size(), 100u);
+    // Node 10 remade: it keeps its place; node 20 loses its timer.
+    nodes[10]->schedule([&fired](float) { fired.push_back(1000); }, 0.5f, "k");
+    nodes[20]->unschedule("k");
+    nodes[30]->stopAllActions();
+    runTo(40);
+    std::vector<int> want;
+    for (int i = 0; i < 200; i += 2)
+        if (i != 20) want.push_back(i == 10 ? 1000 : i);
+    EXPECT_EQ(fired, want);
+    for (int i = 0; i < 200; i += 2) {
+        EXPECT_EQ(nodes[std::size_t(i)]->isScheduled("k"), i != 20) << i;
+        EXPECT_EQ(nodes[std::size_t(i)]->getNumberOfRunningActions(), i == 30 ? 0u : 1u) << i;
+    }
+    EXPECT_GT(nodes[0]->getPositionX(), 6.0f) << "the move goes on";
+    EXPECT_LT(nodes[0]->getPositionX(), 7.0f);
+    EXPECT_EQ(scheduler->timerCount(), 99u);
+}

@@ -20,6 +20,19 @@ bool surfaceToImage(SDL_Surface* surface, Image& out) {
         out.height = std::max(surface->h, 0);
         return true;
     }
+    // Straight into the picture's own memory when no palette or colour key
+    // is involved; otherwise through a converted copy.
+    if (!SDL_ISPIXELFORMAT_INDEXED(surface->format->format) && !SDL_HasColorKey(surface)) {
+        out.width = surface->w;
+        out.height = surface->h;
+        out.rgba.resize(std::size_t(surface->w) * std::size_t(surface->h) * 4);
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const int rc = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                         surface->pitch, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), surface->w * 4);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        if (rc == 0) return true;
+        out = Image();
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return false;
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);

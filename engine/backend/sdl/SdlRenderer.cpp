@@ -113,6 +113,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     flush();
     if (ours && data->texture && data->width == img.width && data->height == img.height) {
         SDL_UpdateTexture(data->texture, nullptr, img.rgba.data(), img.width * 4);
+        texture->uploaded();
         data->generation = texture->generation();
         ++uploads_;
         return data->texture;
@@ -124,6 +125,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
         return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, img.rgba.data(), img.width * 4);
+    texture->uploaded();
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     auto fresh = std::make_unique<SdlTextureData>();
     fresh->owner = token_;

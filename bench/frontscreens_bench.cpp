@@ -1,0 +1,207 @@
+// The front-screens script and a run of room changes, replayed in this
+// process as the headless program plays them (software renderer, recorded
+// sound). Reported: the slowest frame of each, and the peak memory of the
+// front screens against the decoded pictures shown at once plus the frame
+// buffer.
+//
+// Peak memory is the rise of the resident set's high-water mark from before
+// the frame buffer and the game were made to the end of the script.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "desktop/DesktopHost.h"
+#include "desktop/Script.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/backend/sdl/SdlImageDecoder.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Transition.h"
+#include "engine/host/HostBridge.h"
+#include "engine/host/InProcessHostBridge.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/KeyValueStore.h"
+#include "platform/GameApplication.h"
+#include "platform/HostCallbacks.h"
+#include "play/board/GamePlayScene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+long statusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string want = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(want, 0) == 0) return std::atol(line.c_str() + want.size());
+    return 0;
+}
+
+// Starts a new high-water mark at the present resident set.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Decoded bytes of the distinct pictures the visible tree draws from.
+void collect(const engine::Node* n, std::set<const engine::Texture*>& out) {
+    if (!n || !n->isVisible()) return;
+    if (auto* t = dynamic_cast<const engine::TransitionScene*>(n)) {
+        collect(t->getInScene(), out);
+        collect(t->getOutScene(), out);
+    }
+    if (auto* s = dynamic_cast<const engine::Sprite*>(n); s && s->getTexture()) out.insert(s->getTexture());
+    if (auto* l = dynamic_cast<const engine::Label*>(n))
+        for (engine::Texture* t : l->textures()) out.insert(t);
+    for (const engine::Node* c : n->getChildren()) collect(c, out);
+}
+
+double shownBytes() {
+    std::set<const engine::Texture*> textures;
+    collect(engine::Director::getInstance()->getRunningScene(), textures);
+    double bytes = 0;
+    for (const engine::Texture* t : textures) bytes += double(t->pixelWidth()) * double(t->pixelHeight()) * 4;
+    return bytes;
+}
+
+class Host : public desktop::ScriptHost {
+public:
+    Host(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
+    bool screenshot(const std::string&) override { return true; }  // not part of the frames
+    bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
+    bool openRoom(int room) override {
+        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
+        if (!scene) return false;
+        engine::Director::getInstance()->replaceScene(scene);
+        return true;
+    }
+    int currentRoom() override { return GamePlayScene::sharedScene() ? GamePlayScene::getGameModeTag() : -1; }
+
+private:
+    engine::SdlRenderer& renderer_;
+    desktop::DesktopHost& host_;
+};
+
+struct Replay {
+    double slowestMs = 0;
+    std::uint64_t slowestFrame = 0;
+    double shownPeak = 0;
+    bool ok = true;
+    std::string failure;
+};
+
+Replay replay(const std::string& text, Host& host) {
+    Replay r;
+    desktop::Script script;
+    std::string error;
+    if (!desktop::Script::parse(text, "bench", script, error)) {
+        r.ok = false;
+        r.failure = error;
+        return r;
+    }
+    desktop::ScriptRunner runner(std::move(script), host);
+    engine::Director* d = engine::Director::getInstance();
+    for (;;) {
+        auto step = runner.beforeFrame();
+        if (step == desktop::ScriptRunner::Step::Failed) {
+            r.ok = false;
+            r.failure = runner.failure();
+            break;
+        }
+        if (step == desktop::ScriptRunner::Step::Done) break;
+        const auto t0 = std::chrono::steady_clock::now();
+        d->mainLoop(engine::Director::kFrameDt);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (ms > r.slowestMs) {
+            r.slowestMs = ms;
+            r.slowestFrame = d->getTotalFrames();
+        }
+        r.shownPeak = std::max(r.shownPeak, shownBytes());
+    }
+    return r;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void BM_FrontScreensAndRooms(benchmark::State& state) {
+    const fs::path user = fs::temp_directory_path() / ("lumbrava_front_bench_" + std::to_string(getpid()));
+    fs::remove_all(user);
+    fs::create_directories(user);
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setAssetRoot(LUMBRAVA_ASSETS_DIR);
+    files.setUserDataDir(user.string());
+    engine::KeyValueStore::instance().setPath((user / "store.sqlite").string());
+    engine::installSdlImageDecoder();
+    engine::Label::setTextBackend(std::make_shared<engine::SdlTextBackend>());
+    engine::AudioEngine::install(std::make_unique<engine::RecordingAudio>());
+    desktop::DesktopHost host({host_callbacks::postAddReward, host_callbacks::postIntoStage,
+                               host_callbacks::postEndGame, host_callbacks::postEndGameCannel},
+                              desktop::DesktopHost::QuitMode::Script);
+    {
+        auto bridge = std::make_unique<engine::InProcessHostBridge>();
+        host.registerMethods(*bridge);
+        engine::HostBridge::install(std::move(bridge));
+    }
+
+    Replay front, rooms;
+    double peakBytes = 0, frameBufferBytes = 0;
+    for (auto _ : state) {
+        resetPeak();
+        const long before = statusKb("VmRSS");
+        auto out = std::make_unique<engine::OffscreenRenderer>();
+        frameBufferBytes = 640.0 * 1136 * 4;
+        engine::Director* d = engine::Director::getInstance();
+        d->setRenderer(&out->renderer());
+        std::unique_ptr<GameApplication> app(lumbrava_native_init());
+        if (!app->launch()) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        Host scriptHost(out->renderer(), host);
+        front = replay(readFile(std::string(LUMBRAVA_E2E_SCRIPTS) + "/front_screens.txt"), scriptHost);
+        peakBytes = double(statusKb("VmHWM") - before) * 1024;
+        // One room after another, as doors will lead.
+        std::string doors;
+        for (int room = 0; room < 8; ++room) doors += "open-room " + std::to_string(room) + "\nwait 1\n";
+        rooms = replay(doors, scriptHost);
+        d->setRenderer(nullptr);
+        d->reset();
+        app.reset();
+    }
+    if (!front.ok || !rooms.ok) state.SkipWithError((front.failure + rooms.failure).c_str());
+    engine::AudioEngine::end();
+    engine::HostBridge::install(nullptr);
+    engine::KeyValueStore::instance().close();
+    engine::Label::setTextBackend(nullptr);
+    fs::remove_all(user);
+
+    const double basis = front.shownPeak + frameBufferBytes;
+    state.counters["front_slowest_frame_ms"] = front.slowestMs;
+    state.counters["front_slowest_frame_no"] = double(front.slowestFrame);
+    state.counters["room_change_slowest_frame_ms"] = rooms.slowestMs;
+    state.counters["peak_MiB"] = peakBytes / 1048576.0;
+    state.counters["shown_plus_framebuffer_MiB"] = basis / 1048576.0;
+    state.counters["peak_over_shown"] = basis > 0 ? peakBytes / basis : 0;
+}
+BENCHMARK(BM_FrontScreensAndRooms)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
