@@ -1,6 +1,6 @@
-// The authored room intro texts and item descriptions: every file reads
-// through LocAssets and every page fits the label that shows it (neither
-// label wraps, so a line that is too wide runs off the screen).
+// The authored room intro texts, item descriptions and hint pages: every
+// file reads through LocAssets and every page fits the label that shows it
+// (no label wraps, so a line that is too wide runs off the screen).
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,23 @@ TEST(ContentTexts, RoomIntroTexts) {
     }
 }
 
+// Each entry names its speaker side and plate variant as integers.
+void checkSpeakers(const std::string& file, const engine::ValueVector& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].getType() != engine::Value::Type::Map) continue;
+        const engine::ValueMap& entry = entries[i].asValueMap();
+        auto position = entry.find("chara_position");
+        auto effect = entry.find("chara_effect");
+        if (position == entry.end() || effect == entry.end()) {
+            ADD_FAILURE() << file << " entry " << i << " lacks chara_position or chara_effect";
+            continue;
+        }
+        EXPECT_EQ(position->second.getType(), engine::Value::Type::Integer) << file << " entry " << i;
+        EXPECT_EQ(effect->second.getType(), engine::Value::Type::Integer) << file << " entry " << i;
+        EXPECT_TRUE(position->second.asInt() == 1 || position->second.asInt() == 2) << file << " entry " << i;
+    }
+}
+
 // The close-up view: text font 25 points from x = 100, at most four lines;
 // the first entry picks the frame.
 TEST(ContentTexts, ItemDescriptions) {
@@ -115,6 +132,23 @@ TEST(ContentTexts, ItemDescriptions) {
         EXPECT_EQ(effect->second.getType(), engine::Value::Type::Integer) << file;
         EXPECT_TRUE(position->second.asInt() == 1 || position->second.asInt() == 2) << file;
         EXPECT_TRUE(effect->second.asInt() == 0 || effect->second.asInt() == 1) << file;
+    }
+}
+
+// The hint window: font 26 points from x = 50 up to the speaker plate at
+// x = 447 (fifteen characters), four lines above the page arrow; at most
+// ten pages, the rest of a longer file is never shown. Every level 1 to 23
+// has its three hints.
+TEST(ContentTexts, HintPages) {
+    if (!assetsAvailable()) GTEST_SKIP() << "LUMBRAVA_ASSETS is not set";
+    for (int level = 1; level <= 23; ++level) {
+        for (int hint = 1; hint <= 3; ++hint) {
+            char file[32];
+            std::snprintf(file, sizeof file, "hint_%02d_%d.plist", level, hint);
+            engine::ValueVector pages = checkPages(file, {30, 4});
+            EXPECT_LE(pages.size(), 10u) << file;
+            checkSpeakers(file, pages);
+        }
     }
 }
 
