@@ -34,6 +34,11 @@ protected:
         return GamePlayScene::sharedScene();
     }
 
+    // A returning player: every room's tutorial already seen.
+    static void markTutorialsSeen() {
+        for (const char* k : {"tuto_01", "tuto_02", "tuto_03", "tuto_04", "tuto_05"}) setKey(k, 1);
+    }
+
     // Opens a room entered through a door, with its board open and its room
     // file empty, so a test places the pieces it needs.
     GamePlayScene* openReady(int room) {

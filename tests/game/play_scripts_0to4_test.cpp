@@ -22,6 +22,7 @@ class PlayScripts : public PlayTest {
 protected:
     // A room entered from the stair, its intro over.
     GamePlayScene* room(int r) {
+        markTutorialsSeen();
         GamePlayScene* p = open(r);
         harness->advanceSeconds(4.6);
         return p;
