@@ -7,7 +7,8 @@
 void GamePlayScene::startTutorial() {}
 
 void GamePlayScene::pressHelpBtn() {
-    if (!buttonsEnabled) return;
+    // The clear shuts the HUD for good, whatever reopened the gate since.
+    if (!buttonsEnabled || clearStarted == 1) return;
     ENGINE_LOGI("play", "hint window asked for in room %d; not available yet", getGameModeTag());
 }
 
