@@ -121,7 +121,9 @@ TEST_F(StageFlowTest, ReplaysStoreNothingAndStillLeadOn) {
         if (c.room != 0) host_callbacks::postIntoStage();
         harness->advanceFrames(2);
         EXPECT_EQ(key("latestStage"), c.stored);
-        if (c.milestone) EXPECT_EQ(key(c.milestone), 0);
+        if (c.milestone) {
+            EXPECT_EQ(key(c.milestone), 0);
+        }
         EXPECT_NE(find<NextLoadingScene>(true), nullptr);
         EXPECT_EQ(NextLoadingScene::nextRoom(), c.next);
         director().replaceScene(Scene::create());
