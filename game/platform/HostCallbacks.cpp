@@ -38,7 +38,11 @@ void addReward(int value) {
 }
 
 void intoStage() {
-    if (PlaySceneReceiver* play = livePlayScene()) play->intoStage();
+    if (PlaySceneReceiver* play = livePlayScene()) {
+        play->intoStage();
+        return;
+    }
+    ENGINE_LOGW("host", "IntoStage with no play scene live; ignored");
 }
 
 void endGame(int screen) {

@@ -15,6 +15,8 @@
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/QuitDialog.h"
+#include "scenes/EventScene.h"
+#include "scenes/JigsawScene.h"
 #include "scenes/OpeningScene.h"
 #include "scenes/SceneSupport.h"
 #include "scenes/TitleScene.h"
@@ -424,11 +426,6 @@ void StageSelect::touchEndList(const Vec2& point) {
         Sprite* s = placeSprites[i];
         if (!s || !stage_select::inHitBox(s->getPosition(), point)) continue;
         tappedTag = int(i) + 1;
-        const int event = stage_select::eventOfTag(tappedTag);
-        if (event >= 0) {
-            ENGINE_LOGI("stair", "story event %d is not available yet; staying on the stair", event);
-            return;
-        }
         touchEnabled = false;
         gameStartPushed(s);
         return;
@@ -447,7 +444,9 @@ void StageSelect::gameStartPushed(Sprite* place) {
 void StageSelect::gameStartPushed_01() {
     store()->saveLastPlayedStageNumber(tappedTag, "stageNumber");
     scenes::removeTextures(stage_select::textureList());
-    Scene* next = GamePlayScene::sceneWithGameModeTag(stage_select::roomOfTag(tappedTag));
+    const int event = stage_select::eventOfTag(tappedTag);
+    Scene* next = event >= 0 ? EventScene::sceneWithEventModeTag(event)
+                             : GamePlayScene::sceneWithGameModeTag(stage_select::roomOfTag(tappedTag));
     if (!next) {
         // Nothing to open: stay usable.
         buttonsEnabled = true;
@@ -595,8 +594,26 @@ void StageSelect::pressHomeBtn(Ref*) {
 void StageSelect::jigsawPushed(Ref*) {
     if (!buttonsEnabled || !touchEnabled) return;
     scenes::playEffect("click2.mp3");
+    touchEnabled = false;
+    buttonsEnabled = false;
     pulse(galleryButton, 1.2f, 0.2);
-    ENGINE_LOGI("stair", "the card gallery is not available yet; staying on the stair");
+    // Pushed: the stair stays underneath as it is, and the gallery's back
+    // button reopens the gates of whichever stage select is live then.
+    runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([this] {
+                                   Scene* gallery = JigsawScene::scene([] {
+                                       if (StageSelect* s = StageSelect::sharedScene()) {
+                                           s->touchEnabled = true;
+                                           s->buttonsEnabled = true;
+                                       }
+                                   });
+                                   if (auto* fade = gallery ? TransitionFade::create(1.0f, gallery) : nullptr) {
+                                       Director::getInstance()->pushScene(fade);
+                                       return;
+                                   }
+                                   ENGINE_LOGW("stair", "the card gallery cannot be built; staying on the stair");
+                                   touchEnabled = true;
+                                   buttonsEnabled = true;
+                               })));
 }
 
 void StageSelect::pressedYesBtn(Ref*) { Director::getInstance()->end(); }

@@ -277,6 +277,15 @@ TEST_F(StageSelectScript, TitleIntoTheStairScrolledIntoRoomZeroAndBack) {
 
 }  // namespace
 
+class StageFlowScript : public ProgramTest {};
+
+TEST_F(StageFlowScript, RoomZeroFromTheStairClearedThroughTheLoadingScreenIntoRoomOne) {
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/clear_chain.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script), 0) << output_;
+    for (const char* shot : {"loading.png", "room_1.png"}) EXPECT_TRUE(hasContent(dir_ / shot)) << shot;
+}
+
 class StoryScript : public ProgramTest {};
 
 TEST_F(StoryScript, AnEventReadToItsEndAndAReplaySkipped) {

@@ -13,6 +13,8 @@
 #include "platform/HostCallbacks.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/QuitDialog.h"
+#include "scenes/EventScene.h"
+#include "scenes/JigsawScene.h"
 #include "scenes/OpeningScene.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TitleScene.h"
@@ -251,30 +253,31 @@ TEST_F(StageSelectTest, TapOnAStepStartsItsFirstRoom) {
 }
 
 // Each place answers inside its box and not past its left or top edge; a
-// step leads to its room, a mark (story events are not built yet) logs and
-// leaves the stair as it was.
+// step leads to its room and a mark to its story event (seen before or
+// not), each 0.5 s after the tap through a 0.6 s fade.
 TEST_F(StageSelectTest, EveryPlaceAnswersInsideItsHitBox) {
     setKey("latestStage", 28);
+    setKey("Event_02_see", 1);
     for (const ss::Place& p : ss::places()) {
         SCOPED_TRACE(p.tag);
         StageSelect* s = open();
         const Vec2 c = s->placeSprites[std::size_t(p.tag - 1)]->getPosition();
-        LogCapture log;
         tapStair(s, c);
         EXPECT_EQ(s->tappedTag, p.tag);
-        if (p.tag >= ss::kFirstEventTag) {
-            EXPECT_EQ(log.count("story event " + std::to_string(p.tag - 24) + " is not available yet"), 1u);
-            EXPECT_TRUE(s->touchEnabled);
-            EXPECT_TRUE(s->buttonsEnabled);
-            harness->advanceSeconds(1.0);
-            EXPECT_EQ(find<StageSelect>(), s);
-            continue;
-        }
-        harness->advanceSeconds(0.5);
-        harness->advanceFrames(1);
+        EXPECT_FALSE(s->touchEnabled);
+        EXPECT_FALSE(s->buttonsEnabled);
+        harness->advanceFrames(29);
+        EXPECT_EQ(fadeTo(), nullptr);
+        harness->advanceFrames(2);
         ASSERT_NE(fadeTo(), nullptr);
-        EXPECT_NE(find<GamePlayScene>(true), nullptr);
-        EXPECT_EQ(GamePlayScene::getGameModeTag(), ss::roomOfTag(p.tag));
+        EXPECT_FLOAT_EQ(fadeTo()->getDuration(), 0.6f);
+        if (p.tag >= ss::kFirstEventTag) {
+            EXPECT_NE(find<EventScene>(true), nullptr);
+            EXPECT_EQ(EventScene::getEventModeTag(), p.tag - 24);
+        } else {
+            EXPECT_NE(find<GamePlayScene>(true), nullptr);
+            EXPECT_EQ(GamePlayScene::getGameModeTag(), ss::roomOfTag(p.tag));
+        }
     }
 }
 
@@ -555,17 +558,55 @@ TEST_F(StageSelectTest, HomeLeadsToTheTitleAndTheNextVisitOpensAtTheTop) {
     EXPECT_FLOAT_EQ(find<StageSelect>()->mapTop(), 1136.0f);
 }
 
-TEST_F(StageSelectTest, GalleryButtonLogsAndStays) {
+// The gallery is pushed over the stair 0.5 s after the button, with both
+// gates shut until its back button pops back; the stair is the same screen,
+// where it was, and no visit reset runs again.
+TEST_F(StageSelectTest, GalleryIsPushedOverTheStairAndPopsBackToIt) {
+    setKey("latestStage", 20);
+    setKey("collection_15", 1);
     StageSelect* s = open();
-    LogCapture log;
-    harness->tap(worldOf(s->galleryButton));
-    EXPECT_EQ(log.count("card gallery is not available yet"), 1u);
+    harness->advanceSeconds(1.0);
+    ASSERT_TRUE(audio->isBackgroundMusicPlaying());
+    const float top = s->mapTop();
+    s->jigsawPushed(nullptr);
     EXPECT_EQ(playedEffects("click2.mp3"), 1u);
+    EXPECT_FALSE(s->touchEnabled);
+    EXPECT_FALSE(s->buttonsEnabled);
+    s->jigsawPushed(nullptr);
+    tapStair(s, s->placeSprites[0]->getPosition());
+    EXPECT_EQ(playedEffects("click2.mp3"), 1u) << "shut gates: a second press does nothing";
+    EXPECT_EQ(s->tappedTag, 0);
+
+    harness->advanceFrames(29);
+    EXPECT_EQ(director().sceneStackSize(), 1u);
+    harness->advanceFrames(1);
+    EXPECT_EQ(director().sceneStackSize(), 2u);
+    EXPECT_EQ(fadeTo(), nullptr);
+    harness->advanceFrames(1);
+    ASSERT_NE(fadeTo(), nullptr);
+    EXPECT_FLOAT_EQ(fadeTo()->getDuration(), 1.0f);
+    JigsawScene* gallery = find<JigsawScene>(true);
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_NE(Harness::findByTag(gallery, 13), nullptr) << "card 13 shows the owned collectible";
+    harness->advanceSeconds(1.1);
+    EXPECT_EQ(find<JigsawScene>(), gallery);
+    EXPECT_EQ(StageSelect::sharedScene(), s);
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying()) << "the stair's music goes on";
+
+    setKey("stage_move_bool", 3);  // a reset would clear it
+    gallery->backBtnPushed(nullptr);
     EXPECT_TRUE(s->touchEnabled);
     EXPECT_TRUE(s->buttonsEnabled);
-    harness->advanceSeconds(1.5);
+    harness->advanceSeconds(1.1);
     EXPECT_EQ(find<StageSelect>(), s);
+    EXPECT_EQ(director().sceneStackSize(), 1u);
+    EXPECT_FLOAT_EQ(s->mapTop(), top);
+    EXPECT_EQ(key("stage_move_bool"), 3);
     EXPECT_EQ(sceneChanges(), 0u);
+
+    // The stair answers again.
+    tapStair(s, s->placeSprites[0]->getPosition());
+    EXPECT_EQ(s->tappedTag, 1);
 }
 
 TEST_F(StageSelectTest, DriftRowsMoveEveryFrameAndWrap) {

@@ -150,8 +150,15 @@ public:
     // --- host poller, rewards, stage flow ------------------------------------
     void rewardAdUpdate(float dt);
     void rewardAdCallback(int value) override;
+    // The host's answer to the end-of-stage ad: runs the progress step once,
+    // and only after this visit's clear asked for the ad.
     void intoStage() override;
     void gameClear();
+    // The end of the clear: drops the textures, then the progress step (room
+    // 0) or the end-of-stage ad request.
+    void clear_Stage_Move();
+    // Stores the progress of the cleared room and fades to the loading screen.
+    void progressStep();
     void pressBackBtn();
 
     // --- item bar -----------------------------------------------------------
@@ -339,6 +346,10 @@ public:
     // The scene is on its way out (back button, room change, ending): the
     // poller no longer reopens the HUD.
     bool leavingScene = false;
+    // The clear's hand-over asked the host for the end-of-stage ad, and the
+    // progress step has run (each at most once per visit).
+    bool endAdRequested = false;
+    bool progressDone = false;
     // Counts the text files read into `textLines`, so a timed step that
     // empties one text leaves a later one alone.
     int textLinesGeneration = 0;

@@ -26,7 +26,8 @@ Sprite* transparentSprite(const char* file) {
 }  // namespace
 
 void GamePlayScene::pressHelpBtn() {
-    if (!buttonsEnabled) return;
+    // The clear shuts the HUD for good, whatever reopened the gate since.
+    if (!buttonsEnabled || clearStarted == 1) return;
     // A window on its way out still covers the HUD; a second one never opens.
     if (hintWindow) return;
     buttonsEnabled = false;

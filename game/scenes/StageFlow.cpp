@@ -1,0 +1,101 @@
+#include "scenes/StageFlow.h"
+
+#include <map>
+
+#include "scenes/SceneSupport.h"
+
+namespace stage_flow {
+
+const std::vector<ProgressRow>& progressTable() {
+    static const std::vector<ProgressRow> rows = {
+        {0, 0, 1, nullptr, 1},         {1, 1, 2, nullptr, 2},     {2, 2, 3, nullptr, 3},
+        {3, 3, 4, nullptr, 4},         {4, 4, 5, "getstage5", 5}, {5, 6, 7, nullptr, 6},
+        {6, 7, 8, nullptr, 7},         {7, 8, 9, nullptr, 8},     {8, 10, 11, nullptr, 9},
+        {9, 11, 12, "getstage10", 10}, {10, 12, 13, nullptr, 11}, {11, 13, 14, nullptr, 15},
+        {15, 15, 16, "getstage15", 12}, {12, 16, 17, nullptr, 14}, {14, 17, 18, nullptr, 21},
+        {21, 18, 19, "getstage20", 16}, {16, 20, 21, nullptr, 17}, {17, 21, 22, nullptr, 18},
+        {18, 22, 23, nullptr, 19},     {19, 23, 24, nullptr, 25}, {25, 24, 25, nullptr, 41},
+        {42, 26, 27, nullptr, 43},
+    };
+    return rows;
+}
+
+const ProgressRow* progressRow(int room) {
+    for (const ProgressRow& r : progressTable())
+        if (r.room == room) return &r;
+    return nullptr;
+}
+
+int clearPose(int room) {
+    switch (room) {
+        case 0: case 1: case 2: case 5: case 8: case 10: case 12: case 16: case 18: case 42: return 1;
+        case 3: case 6: case 9: case 14: case 17: case 21: return 2;
+        default: return 3;
+    }
+}
+
+const std::vector<std::string>& sharedTextures() {
+    static const std::vector<std::string> names = {"sc_1a.png", "sc_1b.png", "k.png", "g_ib_1.png", "g_ib_2.png", "logo1.png", "h_d.png", "g_b_h1.png", "g_b_h2.png", "g_b_s1.png", "g_b_s2.png", "g_stage_d.png", "g_stage_p.png", "s_d_l2.png", "s_d_s1.png", "s_d_s2.png", "s_d_l1.png"};
+    return names;
+}
+
+const std::vector<std::string>& roomTextures(int room) {
+    static const std::map<int, std::vector<std::string>> lists = {
+        {0, {"sd1_1.png", "sd1_2.png", "sd1_m.png", "g_s1_1.png", "g_s1_3.png", "c_s1_1.png", "c_s1_2.png", "c_s1_3.png", "c_s1_4.png", "c_s1_5.png"}},
+        {1, {"s2_w1.png", "s2_w2.png", "s2_w3.png", "s2_w4.png", "s2_w5.png", "s2_w6.png", "g_z_00.png", "g_z_05.png", "g_z_06.png", "sd2_1.png", "sd2_2.png", "sd2_m.png", "g_z_02.png"}},
+        {2, {"sd3_2.png", "sd3_3.png", "sd3_m.png", "s3_w1.png", "s3_w2.png", "s3_w3.png", "s3_w4.png", "s3_w5.png", "s3_w6.png"}},
+        {3, {"sd4_2.png", "sd4_3.png", "sd4_m.png", "s4_w1.png", "s4_w2.png", "s4_w3.png", "s4_w4.png", "s4_w5.png", "s4_w6.png", "g_z_05.png", "g_z_06.png", "g_z_09.png", "g_z_12.png", "g_z_13.png", "g_z_34.png", "g_z_34_1.png", "g_s4_1.png", "g_s4_2.png", "g_s4_3.png", "g_s4_4.png"}},
+        {4, {"s5_w1.png", "s5_w2.png", "s5_w3.png", "s5_w4.png", "s5_w5.png", "s5_w6.png", "s5_d1.png", "s5_d2.png", "s5_d3.png", "sd5_2.png", "sd5_3.png", "sd5_m.png", "g_z_21.png", "g_z_34.png", "g_z_34_1.png", "c_s5_1.png", "c_s5_1_0.png", "c_s5_1_1.png", "c_s5_1_2.png", "c_s5_1_3.png", "c_s5_1_4.png", "c_s5_1_5.png", "c_s5_1_6.png"}},
+        {5, {"sd6_2.png", "sd6_3a.png", "sd6_3b.png", "sd6_4.png", "sd6_m.png", "s6_b.png", "s6_s.png", "s6_s2.png", "s6_s3.png", "g_s6.png", "c_s6_1.png", "c_s6_2.png", "c_s6_3.png", "c_s6_4.png", "c_s6_5.png", "c_s6_6.png", "c_s6_7.png", "g_z_23.png", "g_z_24.png", "g_z_25.png", "g_z_26.png"}},
+        {6, {"sd7_1.png", "sd7_2.png", "sd7_3.png", "s7_w1.png", "s7_w2.png", "s7_w3.png", "s7_w4.png", "s7_w5.png", "s7_w6.png", "g_s7_0.png", "g_s7_1.png", "g_s7_2.png", "g_s7_3.png", "g_s7_4.png"}},
+        {7, {"s8_w1.png", "s8_w2.png", "s8_w3.png", "s8_w4.png", "s8_w5.png", "s8_w6.png", "sd8_1.png", "sd8_2.png", "sd8_m.png", "g_s8_1.png", "g_s8_2.png", "g_s8_3.png"}},
+        {8, {"s9_w1.png", "s9_w2.png", "s9_w3.png", "s9_w4.png", "s9_w5.png", "s9_w6.png", "sd9_2.png", "sd9_3.png", "g_s9_2_1.png", "g_s9_2_0.png", "g_s9_1g.png", "g_s9_2_2.png", "g_s9_2_3.png", "g_s9_2_4.png", "g_s9_2_5.png", "g_s9_2_6.png", "g_s9_2_6b.png", "g_s9_2_7.png", "g_s9_2_8.png", "g_s9_2_9.png", "c_s9_1.png"}},
+        {9, {"s10_w1.png", "s10_w2.png", "s10_w3.png", "s10_w4.png", "s10_w5.png", "sd10_1.png", "sd10_2.png", "sd10_3.png", "sd10_m.png"}},
+        {10, {"sd11_1.png", "sd11_2.png", "sd11_3.png", "sd11_3b.png", "sd11.png", "sd11_4.png", "sd11_5.png", "sd11_6.png", "sd11_h.png"}},
+        {11, {"s12_w1.png", "s12_w2.png", "s12_w3.png", "s12_w4.png", "s12_w5.png", "s12_w6.png", "sd12_1.png", "sd12_2.png"}},
+        {12, {"s14_w1.png", "s14_w2.png", "s14_w3.png", "s14_w4.png", "s14_w5.png", "s14_w6.png", "sd13a_2.png", "sd13a_4.png"}},
+        {13, {"s14b_w1.png", "s14b_w2.png", "s14b_w3.png", "s14b_w4.png", "s14b_w5.png", "s14b_w6.png", "sd13b_1.png", "sd13b_2.png", "sd13b_3.png", "sd13b.png"}},
+        {14, {"s15_w1.png", "s15_w2.png", "s15_w3.png", "s15_w4.png", "s15_w5.png", "s15_w6.png", "sd14_1.png", "sd14_2.png", "sd14_3.png", "sd14_4.png"}},
+        {15, {"s13_w1.png", "s13_w2.png", "s13_w3.png", "s13_w4.png", "s13_w5.png", "s13_w6.png", "sd12_5_1.png", "sd12_5_2.png", "sd12_5_3_1.png", "sd12_5_3_2.png", "sd12_5_3_3.png", "sd12_5_m.png", "sd12_m.png"}},
+        {16, {"sd16_1.png", "sd16_2.png", "s17_w1.png", "s17_w2.png", "s17_w3.png", "s17_w4.png", "s17_w5.png", "s17_w6.png", "g_z_16.png", "g_z_18.png", "g_z_03.png", "g_s16_3.png", "g_s16_4.png", "g_z_30.png", "g_s16_2.png", "s16_d1.png", "s16_d2.png", "s16_d3.png", "sd16_zc.png", "sd16_m.png", "g_s16_5.png"}},
+        {17, {"sd17_1.png", "sd17_2.png", "sd17_3.png", "g_s17_1_1.png", "g_s17_1_2.png", "g_s17_1_3.png", "g_z_42.png", "g_s14_0.png", "g_s17_3_1.png", "g_s17_2_2.png", "g_z_43.png"}},
+        {18, {"sd18_1.png", "sd18_2.png", "sd18_3.png", "g_s18_1.png", "g_s18_2.png", "g_s18_3_1.png", "g_s18_4_1.png", "g_s18_5_2.png", "g_s18_6_1.png", "g_s18_7_1.png", "sd18_m.png", "g_s18_8.png", "19_t1.png", "s19_w1.png", "s19_w2.png", "s19_w3.png", "s19_w4.png", "s19_w5.png", "s19_w6.png", "g_s18_9.png"}},
+        {19, {"sd19b_1.png", "sd19b_2.png", "sd19b_3.png", "sd19b_4.png", "sd19b_5.png", "sd19b_5s.png", "g_s19_2_5.png", "g_s19_4_1.png", "g_s19_4_1b.png", "g_s19_2_3.png", "g_s19_3_1.png", "g_s19_3_2.png"}},
+        {20, {"sd19a_1.png", "g_s19_3_2.png", "sd19a_3.png", "s20_w1.png", "g_z_01.png", "g_s19_2_5.png", "g_z_16.png", "g_z_19.png", "g_z_17.png", "g_s19_4_1b.png", "s20_w2.png", "s20_w3.png", "s20_w4.png", "s20_w5.png", "s20_w6.png"}},
+        {21, {"sd15_5_1.png", "g_s15_5_8.png", "g_s15_5_8b.png", "g_s15_5_9.png", "g_s15_5_2.png", "ees_16b.png", "ees_16c.png", "sd15_5_2.png", "g_s15_5_3.png", "sd15_5_3.png", "g_s15_5_4.png", "sd15_5_3a.png", "sd15_5_3b.png", "g_s15_5_7b.png", "g_s15_5_7.png", "sd15_5_4.png", "s16_w1.png", "s16_w2.png", "s16_w3.png", "s16_w4.png", "s16_w5.png", "s16_w6.png", "g_z_16.png", "g_z_18.png", "g_z_17.png", "g_s15_5_5.png"}},
+        {25, {"sd21_1_1.png", "sd21_1_2.png", "g_z_01c.png", "g_z_02.png", "g_z_13.png", "g_z_14.png"}},
+        {26, {"sd21_2_1.png", "sd21_2_2.png", "g21_1.png"}},
+        {27, {"sd21_3_1.png", "sd21_3_2.png", "g_z_11.png", "g21_2a.png"}},
+        {28, {"sd21_4_1.png", "sd21_4_2.png", "g_z_05.png", "g_z_06.png", "g_z_31.png", "g_z_32.png"}},
+        {29, {"sd21_5_1.png", "sd21_5_2.png", "21_sb.png"}},
+        {30, {"es_1b.png", "es_1a.png"}},
+        {31, {"es_2b.png", "es_2a.png", "es_2_w1.png", "es_2_w2.png", "es_2_w3.png", "es_2_w4.png", "es_2_w5.png", "es_2_w6.png"}},
+        {32, {"es_3.png", "es_3_w1.png", "es_3_w2.png", "es_3_w3.png", "es_3_w4.png", "es_3_w5.png", "es_3_w6.png"}},
+        {33, {"es_4b.png", "es_4a.png", "es_4_w1.png", "es_4_w2.png", "es_4_w3.png", "es_4_w4.png", "es_4_w5.png", "es_4_w6.png"}},
+        {34, {"es_5b.png", "es_5a.png", "s_e1.png", "s_e2.png", "s_e3.png", "s_e4.png", "s_e5.png", "s_e6.png"}},
+        {35, {"es_6b.png", "es_6a.png"}},
+        {36, {"es_7b.png", "es_7a.png"}},
+        {37, {"es_8b.png", "es_8a.png"}},
+        {38, {"es_9b.png", "es_9a.png"}},
+        {39, {"es_10d.png", "es_10a.png", "es_10c.png", "s_e4.png"}},
+        {42, {"sd22_3.png", "sd22_4.png", "g_s22_22a.png", "g_s22_7a.png", "g_s22_7c.png", "g_s22_14.png", "g_s22_11.png", "ko_1.png", "g_s22_10.png", "g_s22_22b.png", "g_s22_22d.png", "g_s22_1.png", "g_s22_2.png", "g_s22_13a.png", "g_s22_13c.png", "g_s22_13b.png"}},
+        {43, {"sd23_1.png", "sd23_2.png", "g_s23_3.png", "g_s23_1.png"}},
+        {44, {"sd24_1.png", "sd24_2.png", "sd24_0.png", "sd24_w.png", "g_s24_1.png", "g_s24_2.png", "g_s24_3.png", "g_s24_4.png", "g_s24_4b.png", "g_s24_7.png"}},
+        {45, {"sd25.png", "sd25_m.png", "sd25_1a.png", "e_1.png", "e_1b.png", "e_2.png", "e_3.png"}},
+    };
+    static const std::vector<std::string> none;
+    const auto it = lists.find(room);
+    return it == lists.end() ? none : it->second;
+}
+
+void removePlaySceneTextures(int room) {
+    scenes::removeTextures(sharedTextures());
+    scenes::removeTextures(roomTextures(room));
+}
+
+int nextAdCount(int count) {
+    if (count < 0 || count > 4) return count;
+    return count == 4 ? 0 : count + 1;
+}
+
+}  // namespace stage_flow

@@ -1,0 +1,40 @@
+#pragma once
+// The way on from a room: the progress table of the rooms with an exit, the
+// clear pose of each, and the pictures a play scene drops from the texture
+// cache when it is left for good (cleared or by the HUD back button).
+
+#include <string>
+#include <vector>
+
+namespace stage_flow {
+
+// One room with an exit. Clearing it while "latestStage" holds `before`
+// stores `after` (its stair place) and sets `milestone` to 2; replays store
+// nothing. `nextRoom` is the first room of the next stage step.
+struct ProgressRow {
+    int room;
+    int before;
+    int after;
+    const char* milestone;  // null: none
+    int nextRoom;
+};
+
+const std::vector<ProgressRow>& progressTable();
+// The row of a room, or null for a room without an exit.
+const ProgressRow* progressRow(int room);
+
+// The heroine's clear pose in a room: 1, 2 or 3 (BirdClass::animation_clear_0N).
+int clearPose(int room);
+
+// Pictures every play scene loads, and those of one room (empty for a room
+// that has none or an index that names no room).
+const std::vector<std::string>& sharedTextures();
+const std::vector<std::string>& roomTextures(int room);
+// Drops the shared pictures, then the room's, from the texture cache.
+void removePlaySceneTextures(int room);
+
+// The stored ad counter after a return to the stage select: 0 to 3 count
+// up, 4 wraps to 0; any other value stays as it is.
+int nextAdCount(int count);
+
+}  // namespace stage_flow
