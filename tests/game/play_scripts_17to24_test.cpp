@@ -1,0 +1,256 @@
+// The tap scripts, use actions and panels of rooms 17 to 24, driven on the
+// real room files with the heroine put on the cells the cases need.
+
+#include <string>
+
+#include "engine/core/Harness.h"
+#include "engine/core/Menu.h"
+#include "play/interactions/Conventions.h"
+#include "play_fixture.h"
+
+using namespace engine;
+using play_test::PlayTest;
+
+namespace {
+
+class PlayScripts : public PlayTest {
+protected:
+    // The room as the stair (or a passage) opens it, its intro over.
+    GamePlayScene* enter(int room, int entry = 0) {
+        GamePlayScene* p = open(room, entry);
+        harness->advanceSeconds(5);
+        return p;
+    }
+    // The heroine moved to (x, y) as a finished drag leaves her.
+    static void standAt(GamePlayScene* p, int x, int y) {
+        BirdClass* hero = p->heroine();
+        p->setGridCell(hero->gridX, hero->gridY, 0);
+        hero->gridX = x;
+        hero->gridY = y;
+        hero->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
+        p->setGridCell(x, y, 1);
+    }
+    static BirdClass* spot(GamePlayScene* p, int kind, int x, int y) {
+        for (BirdClass* b : p->boardPieces)
+            if (b->sprite && b->sprite->getTag() == kind && b->gridX == x && b->gridY == y) return b;
+        return nullptr;
+    }
+    // A tap on the spot of `kind` on (x, y); false when the room has none.
+    bool tapSpot(GamePlayScene* p, int kind, int x, int y) {
+        BirdClass* s = spot(p, kind, x, y);
+        if (!s) return false;
+        harness->tap(centreOf(s));
+        return true;
+    }
+    void select(GamePlayScene* p, int itemId) {
+        for (std::size_t i = 0; i < p->heldItems.size(); ++i)
+            if (p->heldItems.at(i)->itemId() == itemId) {
+                harness->tap(slot(int(i) + 1));
+                harness->advanceSeconds(0.5);
+                return;
+            }
+        ADD_FAILURE() << "item " << itemId << " is not in the bar";
+    }
+    static std::string picture(GamePlayScene* p, int slot) {
+        Sprite* s = p->roomSprites[std::size_t(slot)];
+        return s ? s->getFileName() : std::string();
+    }
+    static bool closeUp(GamePlayScene* p) { return play::closeUpOpen(*p); }
+    // The panel button k of the open panel pressed.
+    static void press(GamePlayScene* p, int k, int times = 1) {
+        for (int i = 0; i < times; ++i) p->openPanelPushed(*p, k);
+    }
+};
+
+// --- room 17 ------------------------------------------------------------------------
+
+class Room17 : public PlayScripts {
+protected:
+    GamePlayScene* room() { return enter(17); }
+    // The fire source in the bar.
+    static void giveFire(GamePlayScene* p) { give(p, {128}); }
+};
+
+TEST_F(Room17, TheLeverSwitchesTheFansAndHoldsTheBoardForAFifthOfASecond) {
+    GamePlayScene* p = room();
+    standAt(p, 1, 6);
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    harness->advanceFrames(1);
+    EXPECT_EQ(p->ductSetup, 1);
+    EXPECT_EQ(picture(p, 10), "g_s17_3_2.png");
+    EXPECT_FALSE(p->touchEnabled);
+    EXPECT_EQ(p->roomParticles[5]->getLife(), 0.9f);
+    EXPECT_EQ(p->roomParticles[4]->getLife(), 0.0f);
+    harness->advanceSeconds(0.35);
+    EXPECT_TRUE(p->touchEnabled);
+    EXPECT_EQ(p->stageState[1], 1);
+
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->ductSetup, 0);
+    EXPECT_EQ(p->stageState[1], 0);
+    EXPECT_EQ(picture(p, 10), "g_s17_3_2.png");
+    EXPECT_EQ(p->roomParticles[4]->getLife(), 0.9f);
+
+    // Not from below: nothing.
+    standAt(p, 2, 6);
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->ductSetup, 0);
+}
+
+TEST_F(Room17, ATorchLitUnderItsRunningFanIsBlownOutUnlessSheShieldsIt) {
+    GamePlayScene* p = room();
+    giveFire(p);
+    standAt(p, 2, 5);
+    // Fans 1 and 3 run; (2, 5) shields torch 1.
+    select(p, 128);
+    ASSERT_TRUE(tapSpot(p, 116, 2, 4));
+    EXPECT_EQ(p->stageState[6], 2);
+    harness->advanceSeconds(0.7);
+    EXPECT_EQ(p->stageState[6], 2);
+    EXPECT_EQ(picture(p, 12), "g_z_44.png");
+
+    // Torch 3 tapped from (7, 4) is not shielded: out after 0.6 s.
+    p->stageState[6] = 1;
+    standAt(p, 7, 4);
+    select(p, 128);
+    ASSERT_TRUE(tapSpot(p, 118, 6, 4));
+    EXPECT_EQ(p->stageState[8], 2);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->roomParticles[3]->getAngle(), -90.0f);
+    EXPECT_EQ(p->stageState[8], 2);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[8], 1);
+    EXPECT_EQ(picture(p, 14), "g_z_43.png");
+    EXPECT_EQ(p->roomParticles[3]->getLife(), 0.0f);
+    EXPECT_EQ(bar(p), std::vector<int>{128});
+    EXPECT_TRUE(p->touchEnabled);
+}
+
+TEST_F(Room17, TorchesGoRoundTheirHolderAndAnUnlitOneIsTakenBack) {
+    GamePlayScene* p = room();
+    standAt(p, 2, 5);
+    p->stageState[6] = 2;
+    ASSERT_TRUE(tapSpot(p, 116, 2, 4));
+    EXPECT_EQ(p->stageState[6], 3);
+    EXPECT_EQ(picture(p, 6), "g_z_45.png");
+    EXPECT_EQ(p->roomSprites[12]->getOpacity(), 0);
+    harness->advanceSeconds(0.35);
+    ASSERT_TRUE(tapSpot(p, 116, 2, 4));
+    EXPECT_EQ(p->stageState[6], 1);
+    EXPECT_EQ(picture(p, 6), "g_z_42.png");
+    EXPECT_EQ(p->roomSprites[12]->getOpacity(), 255);
+    harness->advanceSeconds(0.35);
+
+    // From the torch's left (it lies on her right) an unlit torch stays.
+    standAt(p, 1, 4);
+    ASSERT_TRUE(tapSpot(p, 116, 2, 4));
+    EXPECT_EQ(p->stageState[6], 1);
+    standAt(p, 2, 5);
+    ASSERT_TRUE(tapSpot(p, 116, 2, 4));
+    EXPECT_EQ(p->stageState[6], 0);
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), std::vector<int>{102});
+    // ... and goes into the empty middle holder.
+    standAt(p, 4, 5);
+    select(p, 102);
+    ASSERT_TRUE(tapSpot(p, 117, 4, 4));
+    EXPECT_EQ(p->stageState[7], 1);
+    EXPECT_EQ(p->roomSprites[13]->getOpacity(), 255);
+    EXPECT_TRUE(bar(p).empty());
+}
+
+TEST_F(Room17, TheLockGivesTheFireSourceOnTheTapAfterItsCombination) {
+    GamePlayScene* p = room();
+    standAt(p, 7, 6);
+    ASSERT_TRUE(tapSpot(p, 115, 7, 7));
+    ASSERT_TRUE(closeUp(p));
+    press(p, 1, 3);
+    press(p, 2, 5);
+    press(p, 3, 6);
+    EXPECT_EQ(p->stageState[5], 0);
+    press(p, 4, 1);
+    EXPECT_EQ(playedEffects("on07.wav"), 1u);
+    EXPECT_EQ(p->digitSprites[3]->getFileName(), "c_s9_s1.png");
+    harness->advanceSeconds(0.35);
+    EXPECT_FALSE(closeUp(p));
+    EXPECT_EQ(p->stageState[5], 1);
+
+    ASSERT_TRUE(tapSpot(p, 115, 7, 7));
+    EXPECT_EQ(p->stageState[5], 2);
+    EXPECT_EQ(picture(p, 11), "g_s17_2_1.png");
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), std::vector<int>{128});
+    ASSERT_TRUE(tapSpot(p, 115, 7, 7));
+    EXPECT_FALSE(closeUp(p));
+    EXPECT_EQ(bar(p), std::vector<int>{128});
+}
+
+// The room holds two torches; the third is the pole of a standing ladder.
+TEST_F(Room17, TheLadderOnSevenSixComesDownAndSplitsIntoTheThirdTorch) {
+    GamePlayScene* p = room();
+    standAt(p, 7, 5);
+    ASSERT_TRUE(tapSpot(p, play::kLadderSpotTag, 7, 6));
+    harness->advanceSeconds(1);
+    ASSERT_EQ(bar(p), std::vector<int>{104});
+    EXPECT_EQ(p->gridAt(7, 6), 1);
+    select(p, 104);
+    harness->tap(slot(3));
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), (std::vector<int>{102, 103}));
+}
+
+TEST_F(Room17, TheMiddleTorchLitLastUnderItsFanFromItsShieldOpensTheExit) {
+    GamePlayScene* p = room();
+    giveFire(p);
+    standAt(p, 1, 6);
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    harness->advanceSeconds(0.35);
+    for (int k : {1, 3}) {
+        standAt(p, 2 * k, 5);
+        select(p, 128);
+        ASSERT_TRUE(tapSpot(p, 115 + k, 2 * k, 4));
+        harness->advanceSeconds(0.35);
+    }
+    p->stageState[7] = 1;
+    p->roomSprites[13]->setOpacity(255);
+    standAt(p, 4, 5);
+    select(p, 128);
+    ASSERT_TRUE(tapSpot(p, 117, 4, 4));
+    harness->advanceSeconds(1.7);
+    EXPECT_EQ(p->exitOpen, 0);
+    harness->advanceSeconds(0.2);
+    EXPECT_EQ(p->exitOpen, 1);
+    EXPECT_EQ(p->stageState[9], 1);
+    EXPECT_EQ(p->roomSprites[9]->getOpacity(), 0);
+    EXPECT_EQ(p->roomParticles[2]->getSpeed(), 60.0f);
+    EXPECT_TRUE(p->touchEnabled);
+    for (int k = 6; k <= 8; ++k) EXPECT_EQ(p->stageState[std::size_t(k)], 2);
+}
+
+TEST_F(Room17, TheHatchOfTheStillMiddleFanHoldsTheCollectible) {
+    GamePlayScene* p = room();
+    standAt(p, 1, 6);
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    harness->advanceSeconds(0.35);
+    // Fan 2 runs now; back to fans 1 and 3 for the hatch.
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    harness->advanceSeconds(0.35);
+    standAt(p, 4, 6);
+    ASSERT_TRUE(tapSpot(p, 113, 4, 7));
+    ASSERT_TRUE(closeUp(p));
+    p->button_pushed_item();  // open: the collectible inside
+    EXPECT_EQ(p->stageState[12], 2);
+    p->button_pushed_item();  // taken
+    EXPECT_EQ(p->stageState[11], 1);
+    EXPECT_EQ(p->stageState[12], 1);
+    EXPECT_EQ(key("collection_17"), 1);
+    p->button_pushed_item();  // shut
+    EXPECT_EQ(p->stageState[12], 0);
+    p->button_pushed_item();  // open, empty now
+    EXPECT_EQ(p->stageState[12], 1);
+    EXPECT_EQ(playedEffects("close03.wav"), 3u);
+}
+
+}  // namespace
