@@ -253,4 +253,160 @@ TEST_F(Room17, TheHatchOfTheStillMiddleFanHoldsTheCollectible) {
     EXPECT_EQ(playedEffects("close03.wav"), 3u);
 }
 
+
+// --- rooms 18 to 20 -----------------------------------------------------------------
+
+class Rooms18to20 : public PlayScripts {};
+
+TEST_F(Rooms18to20, Room18SwitchesMoveTheirMoversOnlyWhileThePowerIsOn) {
+    GamePlayScene* p = enter(18);
+    standAt(p, 5, 4);
+    ASSERT_TRUE(tapSpot(p, 112, 5, 5));  // switch A, power off
+    EXPECT_EQ(p->stageState[2], 1);
+    EXPECT_EQ(picture(p, 8), "g_s18_4_2.png");
+    EXPECT_EQ(p->stageState[5], 4);
+    EXPECT_FALSE(p->touchEnabled);
+    harness->advanceSeconds(0.35);
+    EXPECT_TRUE(p->touchEnabled);
+
+    standAt(p, 3, 5);
+    ASSERT_TRUE(tapSpot(p, 111, 3, 6));  // power on
+    EXPECT_EQ(p->stageState[1], 1);
+    EXPECT_EQ(picture(p, 10), "g_s18_6_2.png");
+    EXPECT_EQ(picture(p, 6), "g_s18_3_2.png");
+
+    // Switch B to 1: the row mover steps left from 4 to 3.
+    standAt(p, 7, 4);
+    ASSERT_TRUE(tapSpot(p, 113, 7, 5));
+    EXPECT_EQ(p->stageState[6], 3);
+    EXPECT_EQ(p->gridAt(4, 3), 0);
+    EXPECT_EQ(p->gridAt(5, 3), 1);
+    harness->advanceSeconds(0.7);
+    EXPECT_TRUE(p->touchEnabled);
+    EXPECT_EQ(p->roomSprites[4]->getPosition(), Vec2(320 - 270 + 270, 568 - 40));
+
+    // Switch A back to 0 moves the column mover up from 4: refused at its end.
+    standAt(p, 5, 4);
+    ASSERT_TRUE(tapSpot(p, 112, 5, 5));
+    EXPECT_EQ(p->stageState[2], 0);
+    EXPECT_EQ(p->stageState[5], 4);
+    harness->advanceSeconds(0.35);
+    // Each switch turn to 1 steps the mover down once; the turns back to 0
+    // are made with the power off. At its lowest place (6, 4) opens.
+    auto power = [&] {
+        standAt(p, 3, 5);
+        ASSERT_TRUE(tapSpot(p, 111, 3, 6));
+        standAt(p, 5, 4);
+    };
+    for (int expected : {3, 2, 1}) {
+        ASSERT_TRUE(tapSpot(p, 112, 5, 5));  // to 1, power on
+        harness->advanceSeconds(0.7);
+        EXPECT_EQ(p->stageState[5], expected);
+        power();
+        ASSERT_TRUE(tapSpot(p, 112, 5, 5));  // to 0, power off
+        harness->advanceSeconds(0.35);
+        EXPECT_EQ(p->stageState[5], expected);
+        power();
+    }
+    EXPECT_EQ(p->gridAt(6, 4), 0);
+    ASSERT_TRUE(tapSpot(p, 112, 5, 5));  // to 1 at the lowest place: refused
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[5], 1);
+    EXPECT_EQ(p->gridAt(6, 4), 0);
+}
+
+TEST_F(Rooms18to20, Room18CollectibleAnswersFromTheTopCornerWithinSixtyFourMoves) {
+    GamePlayScene* p = enter(18);
+    p->setGridCell(1, 7, 0);
+    standAt(p, 1, 7);
+    p->moveCount = 65;
+    ASSERT_TRUE(tapSpot(p, 115, 1, 6));
+    EXPECT_EQ(p->stageState[7], 0);
+    p->moveCount = 64;
+    ASSERT_TRUE(tapSpot(p, 115, 1, 6));
+    EXPECT_EQ(p->stageState[7], 1);
+    EXPECT_EQ(key("collection_18"), 1);
+    EXPECT_EQ(p->roomSprites[11]->getOpacity(), 0);
+}
+
+TEST_F(Rooms18to20, Room19HolesGiveTheirItemsAndTheMachineWarpsOnceLoaded) {
+    GamePlayScene* p = enter(19);
+    give(p, {165});
+    standAt(p, 4, 6);
+    select(p, 165);
+    ASSERT_TRUE(tapSpot(p, 305, 4, 7));
+    EXPECT_EQ(p->stageState[10], 2);
+    EXPECT_EQ(key("stage_19_ana01"), 2);
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), (std::vector<int>{165, 160}));
+    ASSERT_TRUE(tapSpot(p, 305, 4, 7));  // dug already
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p).size(), 2u);
+
+    standAt(p, 5, 6);
+    select(p, 165);
+    ASSERT_TRUE(tapSpot(p, 306, 5, 7));
+    EXPECT_EQ(key("stage_19_ana02"), 1);
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p).size(), 2u);
+
+    give(p, {161});
+    standAt(p, 2, 5);
+    select(p, 161);
+    ASSERT_TRUE(tapSpot(p, 302, 2, 6));
+    EXPECT_EQ(p->stageState[2], 1);
+    EXPECT_EQ(key("stage_19_pc"), 0);
+    EXPECT_EQ(picture(p, 13), "g_s19_3_2.png");
+    ASSERT_TRUE(tapSpot(p, 302, 2, 6));
+    EXPECT_EQ(key("stage_19_pc"), 1);
+    EXPECT_EQ(key("stage_move_bool"), 1);
+    EXPECT_EQ(key("item_01"), 165);
+    harness->advanceSeconds(2.2);
+    EXPECT_EQ(GamePlayScene::getGameModeTag(), 20);
+}
+
+TEST_F(Rooms18to20, Room20LockGivesTheVesselAndItsWaterOpensTheGateOrPlantsTheSeed) {
+    GamePlayScene* p = enter(20, 1);
+    standAt(p, 1, 5);
+    ASSERT_TRUE(tapSpot(p, 301, 1, 6));
+    ASSERT_TRUE(closeUp(p));
+    EXPECT_EQ(p->panelButtons[0]->getNormalImage()->getFileName(), "c_s5_1_0.png");
+    press(p, 1, 9);
+    press(p, 3, 7);
+    EXPECT_EQ(key("stage_19_cop"), 1);
+    EXPECT_EQ(p->roomSprites[8]->getOpacity(), 0);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[1], 1);
+    ASSERT_TRUE(tapSpot(p, 301, 1, 6));
+    EXPECT_EQ(key("stage_19_cop"), 2);
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), std::vector<int>{109});
+
+    standAt(p, 3, 6);
+    select(p, 109);
+    ASSERT_TRUE(tapSpot(p, 305, 3, 7));  // the first water place: item 144
+    harness->advanceSeconds(1);
+    ASSERT_EQ(bar(p), std::vector<int>{144});
+
+    // Item 144 on the hole only splashes.
+    standAt(p, 1, 2);
+    select(p, 144);
+    ASSERT_TRUE(tapSpot(p, 304, 2, 2));
+    harness->advanceSeconds(1);
+    EXPECT_EQ(key("stage_19_tane"), 0);
+    EXPECT_EQ(bar(p), std::vector<int>{109});
+
+    standAt(p, 4, 6);
+    select(p, 109);
+    ASSERT_TRUE(tapSpot(p, 306, 4, 7));
+    harness->advanceSeconds(1);
+    ASSERT_EQ(bar(p), std::vector<int>{110});
+    standAt(p, 7, 3);
+    select(p, 110);
+    ASSERT_TRUE(tapSpot(p, 309, 7, 2));  // the gate's counterpart wants item 144
+    harness->advanceSeconds(1);
+    EXPECT_EQ(key("stage_19_ori"), 0);
+    EXPECT_EQ(bar(p), std::vector<int>{109});
+}
+
 }  // namespace
