@@ -409,4 +409,169 @@ TEST_F(Rooms18to20, Room20LockGivesTheVesselAndItsWaterOpensTheGateOrPlantsTheSe
     EXPECT_EQ(bar(p), std::vector<int>{109});
 }
 
+
+// --- rooms 21 to 24 -----------------------------------------------------------------
+
+class Rooms21to24 : public PlayScripts {};
+
+TEST_F(Rooms21to24, Room21BoxOpensWithTheKeyAndGivesThePickaxeOnTheNextTap) {
+    GamePlayScene* p = enter(21);
+    give(p, {101});
+    standAt(p, 1, 6);
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));  // no item: she only looks
+    EXPECT_EQ(p->stageState[1], 0);
+    select(p, 101);
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    EXPECT_EQ(p->stageState[1], 1);
+    EXPECT_EQ(key("stage_20_pickaxe"), 1);
+    EXPECT_TRUE(bar(p).empty());
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    EXPECT_EQ(key("stage_20_pickaxe"), 2);
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), std::vector<int>{105});
+    ASSERT_TRUE(tapSpot(p, 111, 1, 7));
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), std::vector<int>{105});
+}
+
+TEST_F(Rooms21to24, Room21SecretButtonAnswersOnlyOnceFound) {
+    GamePlayScene* p = enter(21);
+    standAt(p, 7, 6);
+    ASSERT_TRUE(tapSpot(p, 115, 7, 7));
+    EXPECT_EQ(key("stage_20_secretBtn"), 0);
+    setKey("stage_20_secretBtn", 1);
+    ASSERT_TRUE(tapSpot(p, 115, 7, 7));
+    EXPECT_EQ(key("stage_20_secretBtn"), 2);
+    EXPECT_EQ(picture(p, 5), "ees_16c.png");
+    EXPECT_EQ(playedEffects("contact02.mp3"), 1u);
+    ASSERT_TRUE(tapSpot(p, 115, 7, 7));
+    EXPECT_EQ(playedEffects("contact02.mp3"), 1u);
+}
+
+struct PassageCase {
+    int kind, x, entry, room;
+};
+class Room21Passage : public PlayScripts, public ::testing::WithParamInterface<PassageCase> {};
+const PassageCase kPassages[] = {{112, 2, 1, 22}, {113, 4, 2, 23}, {114, 6, 3, 24}};
+
+TEST_P(Room21Passage, LeadsIntoItsRoomWithTheItemsCarried) {
+    const PassageCase c = GetParam();
+    GamePlayScene* p = enter(21);
+    give(p, {105, 149});
+    standAt(p, c.x, 6);
+    ASSERT_TRUE(tapSpot(p, c.kind, c.x, 7));
+    EXPECT_EQ(key("stage_move_bool"), c.entry);
+    EXPECT_EQ(key("item_01"), 105);
+    EXPECT_EQ(key("item_02"), 149);
+    EXPECT_EQ(key("item_03"), 1);
+    harness->advanceSeconds(1.5);
+    EXPECT_EQ(GamePlayScene::getGameModeTag(), c.room);
+}
+INSTANTIATE_TEST_SUITE_P(Passages, Room21Passage, ::testing::ValuesIn(kPassages));
+
+TEST_F(Rooms21to24, Room22RocksBreakWithThePickaxeKeptSelectedAndStayBroken) {
+    GamePlayScene* p = enter(22, 1);
+    give(p, {105});
+    standAt(p, 4, 2);
+    ASSERT_EQ(p->gridAt(4, 3), 1);
+    select(p, 105);
+    ASSERT_TRUE(tapSpot(p, 309, 4, 3));
+    EXPECT_EQ(p->stageState[23], 1);
+    EXPECT_EQ(p->gridAt(4, 3), 0);
+    EXPECT_EQ(key("stage_20_1_09"), 1);
+    EXPECT_EQ(p->selectedItemId(), 105);
+    harness->advanceSeconds(1);
+    standAt(p, 3, 2);
+    ASSERT_TRUE(tapSpot(p, 308, 3, 3));
+    EXPECT_EQ(p->stageState[22], 1);
+    EXPECT_EQ(playedEffects("gara02.wav"), 2u);
+    harness->advanceSeconds(1);
+    ASSERT_TRUE(tapSpot(p, 308, 3, 3));  // gone already
+    EXPECT_EQ(playedEffects("gara02.wav"), 2u);
+
+    p = enter(22, 1);
+    EXPECT_EQ(p->stageState[23], 1);
+    EXPECT_EQ(p->gridAt(4, 3), 0);
+}
+
+TEST_F(Rooms21to24, Room23PlantGivesTheKeyAndRockEightTheCollectible) {
+    GamePlayScene* p = enter(23, 2);
+    give(p, {149, 105});
+    standAt(p, 6, 6);
+    ASSERT_TRUE(tapSpot(p, 309, 6, 7));  // no sickle: she only looks up
+    EXPECT_EQ(p->stageState[23], 0);
+    select(p, 149);
+    ASSERT_TRUE(tapSpot(p, 309, 6, 7));
+    EXPECT_EQ(p->stageState[23], 1);
+    EXPECT_EQ(picture(p, 30), "g_s15_5_7.png");
+    harness->advanceSeconds(1);  // the sickle's swing holds the board
+    ASSERT_TRUE(tapSpot(p, 309, 6, 7));
+    EXPECT_EQ(key("stage_20_2_09"), 2);
+    EXPECT_EQ(p->roomSprites[30]->getOpacity(), 0);
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), (std::vector<int>{149, 105, 101}));
+
+    standAt(p, 2, 6);
+    p->setGridCell(2, 6, 1);
+    select(p, 105);
+    ASSERT_TRUE(tapSpot(p, 308, 2, 7));
+    EXPECT_EQ(p->stageState[22], 1);
+    EXPECT_EQ(p->roomSprites[29]->getOpacity(), 255);
+    harness->advanceSeconds(1);
+    ASSERT_TRUE(tapSpot(p, 308, 2, 7));
+    EXPECT_EQ(p->stageState[22], 2);
+    EXPECT_EQ(key("collection_20"), 1);
+    EXPECT_EQ(picture(p, 29), "sd15_5_3b.png");
+}
+
+TEST_F(Rooms21to24, Room23RockEightWithTheCollectibleOwnedShowsTheEmptyPlace) {
+    setKey("collection_20", 1);
+    GamePlayScene* p = enter(23, 2);
+    give(p, {105});
+    standAt(p, 2, 6);
+    select(p, 105);
+    ASSERT_TRUE(tapSpot(p, 308, 2, 7));
+    EXPECT_EQ(p->stageState[22], 2);
+    EXPECT_EQ(picture(p, 29), "sd15_5_3b.png");
+    harness->advanceSeconds(1);
+    ASSERT_TRUE(tapSpot(p, 308, 2, 7));
+    harness->advanceSeconds(1);
+    EXPECT_EQ(playedEffects("decide2.wav"), 0u);
+}
+
+TEST_F(Rooms21to24, Room24LockGivesTheSickleWhichClearsTheBushes) {
+    GamePlayScene* p = enter(24, 3);
+    give(p, {105});
+    standAt(p, 2, 5);
+    ASSERT_TRUE(tapSpot(p, 115, 2, 6));
+    ASSERT_TRUE(closeUp(p));
+    press(p, 1, 7);
+    press(p, 2, 3);
+    press(p, 3, 1);
+    EXPECT_EQ(key("stage_20_3_kama"), 1);
+    EXPECT_EQ(p->panelButtons[0]->getNormalImage()->getFileName(), "16_b7.png");
+    harness->advanceSeconds(0.35);
+    EXPECT_FALSE(closeUp(p));
+    EXPECT_EQ(p->stageState[1], 1);
+    ASSERT_TRUE(tapSpot(p, 115, 2, 6));
+    EXPECT_EQ(key("stage_20_3_kama"), 2);
+    harness->advanceSeconds(1);
+    EXPECT_EQ(bar(p), (std::vector<int>{105, 149}));
+
+    // The pickaxe does nothing to a bush; the sickle clears it.
+    select(p, 105);
+    ASSERT_TRUE(tapSpot(p, 307, 2, 4));
+    EXPECT_EQ(p->stageState[21], 0);
+    select(p, 149);
+    ASSERT_TRUE(tapSpot(p, 307, 2, 4));
+    EXPECT_EQ(p->stageState[21], 1);
+    EXPECT_EQ(key("stage_20_3_07"), 1);
+    EXPECT_EQ(p->roomSprites[28]->getOpacity(), 0);
+    harness->advanceSeconds(1);
+    standAt(p, 2, 4);
+    ASSERT_TRUE(tapSpot(p, 111, 2, 3));
+    EXPECT_EQ(p->stageState[11], 1);
+    EXPECT_EQ(key("stage_20_3_11"), 1);
+}
+
 }  // namespace
