@@ -167,7 +167,7 @@ void fanCloseUp(GamePlayScene& scene, int fan) {
     }
     scene.stageState[12] = 0;
     hatchCloseUp(scene, "c_s17_2_4.png");
-    addSprite(static_cast<LayerColor*>(scene.getChildByTag(kCloseUpTag)), "c_s17_2_8.png", at);
+    addSprite(dynamic_cast<LayerColor*>(scene.getChildByTag(kCloseUpTag)), "c_s17_2_8.png", at);
 }
 
 void lockPressed(GamePlayScene& scene, int button);
@@ -399,7 +399,7 @@ void room17UseAction(GamePlayScene& scene) {
             sound(scene, "close03.wav");
             hatch = 1;
             hatchCloseUp(scene, "c_s17_2_5.png");
-            if (!owned) addSprite(static_cast<LayerColor*>(scene.getChildByTag(kCloseUpTag)), "c_s17_2_6.png", at, 4);
+            if (!owned) addSprite(dynamic_cast<LayerColor*>(scene.getChildByTag(kCloseUpTag)), "c_s17_2_6.png", at, 4);
             break;
         case 1:
             sound(scene, "close03.wav");
@@ -416,7 +416,7 @@ void room17UseAction(GamePlayScene& scene) {
         }
         default: return;
     }
-    addSprite(static_cast<LayerColor*>(scene.getChildByTag(kCloseUpTag)), "c_s17_2_8.png", at);
+    addSprite(dynamic_cast<LayerColor*>(scene.getChildByTag(kCloseUpTag)), "c_s17_2_8.png", at);
     if (hatch == 1 && scene.stageState[11] == 0) hatch = 2;
 }
 
