@@ -241,6 +241,8 @@ public:
     // Reads the stored integer (0 when absent) and stores one (flushed).
     static int storedInt(const char* key);
     static void storeInt(const char* key, int value);
+    // Room 17: the lever's duct switch between fans 1 and 3 and fan 2.
+    void stage17_dact();
 
     // --- members (the visit's state) ------------------------------------------
     GamePlayLayer* gamePlayLayer = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Transition.h"
 #include "engine/services/Log.h"
 #include "play/board/BirdClass.h"
@@ -123,6 +124,15 @@ void collectible(GamePlayScene& scene, const Collectible& c) {
     }
     if (scene.collectionIndicator) scene.collectionIndicator->setOpacity(255);
     if (c.key) GamePlayScene::storeInt(c.key, 1);
+}
+
+void smokePuff(GamePlayScene& scene, Vec2 at, int z) {
+    ParticleSystem* smoke = ParticleSystem::create("particle_texture_smoke_2.plist");
+    if (!smoke) return;
+    smoke->resetSystem();
+    smoke->setPosition(at);
+    smoke->setAutoRemoveOnFinish(true);
+    scene.addChild(smoke, z);
 }
 
 // --- timed steps ------------------------------------------------------------------

@@ -74,6 +74,8 @@ struct Collectible {
     const char* key = nullptr;
 };
 void collectible(GamePlayScene& scene, const Collectible& c);
+// A puff of smoke at `at` (a rock broken) that removes itself when done.
+void smokePuff(GamePlayScene& scene, engine::Vec2 at, int z);
 
 // --- timed steps ------------------------------------------------------------------
 

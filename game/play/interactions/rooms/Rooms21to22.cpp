@@ -1,4 +1,7 @@
-// Scripts of rooms 21 and 22.
+// Scripts of rooms 21 and 22: the hub with its box, passages and secret
+// button, and the rock room.
+
+#include <cstdio>
 
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
@@ -61,13 +64,103 @@ void room21Landed(GamePlayScene& scene, BirdClass& hero) {
     }
 }
 
+void reachUp(BirdClass* hero) {
+    if (hero) hero->animation_hand_UP();
+}
+
+// --- room 21: the box, the three passages, the secret button ---------------------
+
+void pickaxeBox(GamePlayScene& scene, BirdClass* hero) {
+    int& box = scene.stageState[1];
+    if (box == 0 && selected(scene, 101)) {
+        useUpSelected(scene);
+        sound(scene, "chari05_b.wav");
+        box = 1;
+        reachUp(hero);
+        if (Sprite* lock = scene.roomSprites[4]) lock->setOpacity(0);
+        GamePlayScene::storeInt("stage_20_pickaxe", 1);
+    } else if (box == 1) {
+        box = 2;
+        reachUp(hero);
+        sound(scene, "kachi10.wav");
+        if (Sprite* empty = scene.roomSprites[1]) empty->setOpacity(255);
+        giveItem(scene, 105);
+        GamePlayScene::storeInt("stage_20_pickaxe", 2);
+    } else {
+        turnHeroine(scene, kIdle);
+    }
+}
+
+void passage(GamePlayScene& scene, BirdClass* hero, int kind) {
+    int& taken = scene.stageState[static_cast<std::size_t>(kind - 10)];
+    if (taken != 0) return;
+    reachUp(hero);
+    taken = 1;
+    sound(scene, "door05.wav");
+    storeCarriedItems(scene);
+    storeEntryNumber(kind - 11);
+    GamePlayScene* owner = &scene;
+    runSteps(scene, {step([owner] { owner->touchEnabled = false; }), wait(0.3), passageStep(scene, kind + 10)});
+}
+
+TapEnd room21Taps(GamePlayScene& scene, BirdClass* hero) {
+    const int kind = scene.touchKind;
+    if (kind < 11 || kind > 15) return TapEnd::GoOn;
+    scene.touchKind = 0;
+    if (scene.touchDirection != 1) return TapEnd::GoOn;
+    if (kind == 11) {
+        pickaxeBox(scene, hero);
+    } else if (kind <= 14) {
+        passage(scene, hero, kind);
+    } else if (GamePlayScene::storedInt("stage_20_secretBtn") == 1) {
+        reachUp(hero);
+        GamePlayScene::storeInt("stage_20_secretBtn", 2);
+        if (Sprite* button = scene.roomSprites[5]) button->setTexture("ees_16c.png");
+        sound(scene, "contact02.mp3");
+    }
+    return TapEnd::GoOn;
+}
+
+// --- room 22: ten rocks for the pickaxe ----------------------------------------------
+
+struct Rock {
+    int x, y;
+};
+// Rock k (kind 30 + k): slot stageState[14 + k], picture roomSprites[21 + k].
+constexpr Rock kRocks[] = {{2, 6}, {4, 6}, {5, 6}, {6, 6}, {3, 5}, {2, 4}, {5, 4}, {3, 3}, {4, 3}, {6, 3}};
+
+TapEnd room22Taps(GamePlayScene& scene, BirdClass*) {
+    const int kind = scene.touchKind;
+    if (kind < 31 || kind > 40) return TapEnd::GoOn;
+    scene.touchKind = 0;
+    const int k = kind - 30;
+    int& standing = scene.stageState[static_cast<std::size_t>(14 + k)];
+    if (scene.touchDirection == 0 || standing != 0 || !selected(scene, 105)) return TapEnd::GoOn;
+    const Rock& r = kRocks[k - 1];
+    turnHeroine(scene, kPickaxe);
+    Sprite* rock = scene.roomSprites[static_cast<std::size_t>(21 + k)];
+    smokePuff(scene, rock ? rock->getPosition() : Vec2(), 23 - r.y);
+    sound(scene, "gara02.wav");
+    char key[32];
+    std::snprintf(key, sizeof key, "stage_20_1_%02d", k);
+    GamePlayScene::storeInt(key, 1);
+    standing = 1;
+    if (rock) rock->setOpacity(0);
+    scene.setGridCell(r.x, r.y, 0);
+    return TapEnd::GoOn;
+}
+
 }  // namespace
 
 std::vector<RoomScript> scripts21to22() {
     RoomScript room21;
     room21.room = 21;
+    room21.taps = room21Taps;
     room21.landed = room21Landed;
-    return {room21};
+    RoomScript room22;
+    room22.room = 22;
+    room22.taps = room22Taps;
+    return {room21, room22};
 }
 
 }  // namespace play
