@@ -55,6 +55,82 @@ protected:
     }
 };
 
+// --- rooms 41 and 42 ----------------------------------------------------------------
+
+TEST_F(PlayScripts, Room41MatchBoxThenTheStoveLitHeatsTheWaterAlreadyOnIt) {
+    setKey("stage_22_kan", 4);
+    GamePlayScene* p = enter(41);
+    walk(3, 3, 3, 5);
+    walk(3, 5, 6, 5);
+    tapCell(6, 6);
+    EXPECT_EQ(key("stage_22_match"), 1);
+    EXPECT_TRUE(bar(p).empty());
+    tapCell(6, 6);
+    harness->advanceSeconds(1.0);
+    EXPECT_EQ(key("stage_22_match"), 2);
+    ASSERT_TRUE(has(p, 128));
+    tapCell(6, 6);  // empty: she only looks up
+    EXPECT_EQ(bar(p).size(), 1u);
+
+    walk(6, 5, 7, 5);
+    walk(7, 5, 7, 2);
+    walk(7, 2, 4, 2);
+    select(1);
+    tapCell(4, 3);
+    EXPECT_EQ(key("stage_22_plate"), 2);
+    EXPECT_NE(p->roomParticles[1], nullptr);
+    EXPECT_FALSE(has(p, 128));
+    EXPECT_EQ(key("stage_22_kan"), 4);
+    harness->advanceSeconds(1.6);
+    EXPECT_EQ(key("stage_22_kan"), 1);
+    EXPECT_TRUE(p->touchEnabled);
+
+    // Lit, the stove only crackles.
+    tapCell(4, 3);
+    EXPECT_EQ(playedEffects("fire02.mp3"), 1u);
+}
+
+TEST_F(PlayScripts, Room42LeverFreesBothStuckGearsAndOpensTheGateThenOnlyWobbles) {
+    setKey("stage_22_1_switch", 1);
+    setKey("stage_22_1_oil_metar", 1);
+    setKey("stage_22_1_gear_up", 1);
+    setKey("stage_22_1_gear_mid", 1);
+    GamePlayScene* p = enter(42);
+    walk(4, 2, 4, 5);
+    tapCell(4, 6);
+    EXPECT_EQ(key("stage_22_1_gear_up"), 2);
+    EXPECT_EQ(key("stage_22_1_gear_mid"), 2);
+    EXPECT_EQ(key("stage_22_1_saku"), 1);
+    EXPECT_FALSE(p->touchEnabled);
+    harness->advanceSeconds(1.05);
+    EXPECT_EQ(p->roomSprites[4]->getFileName(), "g_s22_22b.png");
+    harness->advanceSeconds(1.1);
+    EXPECT_TRUE(p->touchEnabled);
+    tapCell(4, 6);
+    EXPECT_EQ(playedEffects("hit05.mp3"), 1u);
+    EXPECT_EQ(key("stage_22_1_saku"), 1);
+}
+
+TEST_F(PlayScripts, Room42MiddleGearFreedWithTheLowerTurningReleasesTheKeyOnce) {
+    setKey("stage_22_1_gear_mid", 1);
+    setKey("stage_22_1_saku", 1);
+    GamePlayScene* p = enter(42);
+    give(p, {170, 157});
+    select(1);
+    tapCell(3, 2);
+    EXPECT_EQ(key("stage_22_1_gear_down"), 2);
+    walk(4, 2, 4, 4);
+    select(1);
+    tapCell(3, 4);
+    EXPECT_EQ(key("stage_22_1_gear_mid"), 2);
+    EXPECT_EQ(key("stage_22_1_saku"), 0);
+    EXPECT_EQ(key("stage_22_key"), 1);
+    harness->advanceSeconds(0.6);
+    EXPECT_EQ(playedEffects("cursor17.wav"), 1u);
+    harness->advanceSeconds(1.0);
+    EXPECT_TRUE(has(p, 156));
+}
+
 // --- room 43 -----------------------------------------------------------------------
 
 TEST_F(PlayScripts, Room43BookCompartmentAndWindUpKey) {
