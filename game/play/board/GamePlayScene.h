@@ -244,6 +244,15 @@ public:
     // Room 17: the lever's duct switch between fans 1 and 3 and fan 2.
     void stage17_dact();
 
+    // Room 43's wind-up mechanisms: the key turned in close-up N shows its clue.
+    void stage23_pushed01();
+    void stage23_pushed02();
+    void stage23_pushed03();
+    void stage23_pushed04();
+    // The normal ending in the last room: the flying figure, then the room slides away.
+    void stage23_2_ending();
+    void stage23_2_ending_2();
+
     // --- members (the visit's state) ------------------------------------------
     GamePlayLayer* gamePlayLayer = nullptr;
     std::string hintKey;
