@@ -13,7 +13,7 @@ using play_test::PlayTest;
 
 namespace {
 
-class PlayScripts : public PlayTest {
+class PlayScriptsMiddle : public PlayTest {
 protected:
     // The room as the stair (or a passage) opens it, its intro over.
     GamePlayScene* enter(int room, int entry = 0) {
@@ -64,7 +64,7 @@ protected:
 
 // --- room 17 ------------------------------------------------------------------------
 
-class Room17 : public PlayScripts {
+class Room17 : public PlayScriptsMiddle {
 protected:
     GamePlayScene* room() { return enter(17); }
     // The fire source in the bar.
@@ -256,7 +256,7 @@ TEST_F(Room17, TheHatchOfTheStillMiddleFanHoldsTheCollectible) {
 
 // --- rooms 18 to 20 -----------------------------------------------------------------
 
-class Rooms18to20 : public PlayScripts {};
+class Rooms18to20 : public PlayScriptsMiddle {};
 
 TEST_F(Rooms18to20, Room18SwitchesMoveTheirMoversOnlyWhileThePowerIsOn) {
     GamePlayScene* p = enter(18);
@@ -412,7 +412,7 @@ TEST_F(Rooms18to20, Room20LockGivesTheVesselAndItsWaterOpensTheGateOrPlantsTheSe
 
 // --- rooms 21 to 24 -----------------------------------------------------------------
 
-class Rooms21to24 : public PlayScripts {};
+class Rooms21to24 : public PlayScriptsMiddle {};
 
 TEST_F(Rooms21to24, Room21BoxOpensWithTheKeyAndGivesThePickaxeOnTheNextTap) {
     GamePlayScene* p = enter(21);
@@ -451,7 +451,7 @@ TEST_F(Rooms21to24, Room21SecretButtonAnswersOnlyOnceFound) {
 struct PassageCase {
     int kind, x, entry, room;
 };
-class Room21Passage : public PlayScripts, public ::testing::WithParamInterface<PassageCase> {};
+class Room21Passage : public PlayScriptsMiddle, public ::testing::WithParamInterface<PassageCase> {};
 const PassageCase kPassages[] = {{112, 2, 1, 22}, {113, 4, 2, 23}, {114, 6, 3, 24}};
 
 TEST_P(Room21Passage, LeadsIntoItsRoomWithTheItemsCarried) {

@@ -11,7 +11,7 @@ using play_test::PlayTest;
 
 namespace {
 
-class PlayScripts : public PlayTest {
+class PlayScriptsLate : public PlayTest {
 protected:
     // A room opened from the stair with its real file; the intro waited out.
     GamePlayScene* enter(int room, int entry = 0) {
@@ -57,7 +57,7 @@ protected:
 
 // --- rooms 41 and 42 ----------------------------------------------------------------
 
-TEST_F(PlayScripts, Room41MatchBoxThenTheStoveLitHeatsTheWaterAlreadyOnIt) {
+TEST_F(PlayScriptsLate, Room41MatchBoxThenTheStoveLitHeatsTheWaterAlreadyOnIt) {
     setKey("stage_22_kan", 4);
     GamePlayScene* p = enter(41);
     walk(3, 3, 3, 5);
@@ -90,7 +90,7 @@ TEST_F(PlayScripts, Room41MatchBoxThenTheStoveLitHeatsTheWaterAlreadyOnIt) {
     EXPECT_EQ(playedEffects("fire02.mp3"), 1u);
 }
 
-TEST_F(PlayScripts, Room42LeverFreesBothStuckGearsAndOpensTheGateThenOnlyWobbles) {
+TEST_F(PlayScriptsLate, Room42LeverFreesBothStuckGearsAndOpensTheGateThenOnlyWobbles) {
     setKey("stage_22_1_switch", 1);
     setKey("stage_22_1_oil_metar", 1);
     setKey("stage_22_1_gear_up", 1);
@@ -111,7 +111,7 @@ TEST_F(PlayScripts, Room42LeverFreesBothStuckGearsAndOpensTheGateThenOnlyWobbles
     EXPECT_EQ(key("stage_22_1_saku"), 1);
 }
 
-TEST_F(PlayScripts, Room42MiddleGearFreedWithTheLowerTurningReleasesTheKeyOnce) {
+TEST_F(PlayScriptsLate, Room42MiddleGearFreedWithTheLowerTurningReleasesTheKeyOnce) {
     setKey("stage_22_1_gear_mid", 1);
     setKey("stage_22_1_saku", 1);
     GamePlayScene* p = enter(42);
@@ -133,7 +133,7 @@ TEST_F(PlayScripts, Room42MiddleGearFreedWithTheLowerTurningReleasesTheKeyOnce) 
 
 // --- room 43 -----------------------------------------------------------------------
 
-TEST_F(PlayScripts, Room43BookCompartmentAndWindUpKey) {
+TEST_F(PlayScriptsLate, Room43BookCompartmentAndWindUpKey) {
     GamePlayScene* p = enter(43);
     walk(7, 6, 7, 2);
     walk(7, 2, 6, 2);
@@ -165,7 +165,7 @@ TEST_F(PlayScripts, Room43BookCompartmentAndWindUpKey) {
     EXPECT_FALSE(has(p, 159));
 }
 
-TEST_F(PlayScripts, Room43WindingNeedsTheKeyAndLocksTheBoardForItsClue) {
+TEST_F(PlayScriptsLate, Room43WindingNeedsTheKeyAndLocksTheBoardForItsClue) {
     GamePlayScene* p = enter(43);
     give(p, {158});
     walk(7, 6, 7, 2);
@@ -194,7 +194,7 @@ TEST_F(PlayScripts, Room43WindingNeedsTheKeyAndLocksTheBoardForItsClue) {
     EXPECT_EQ(closeUpPicture(p), "c_s23_4.png");
 }
 
-TEST_F(PlayScripts, Room43LockOpensTheDoorToTheLiftRoom) {
+TEST_F(PlayScriptsLate, Room43LockOpensTheDoorToTheLiftRoom) {
     GamePlayScene* p = enter(43);
     walk(7, 6, 3, 6);
     tapCell(3, 7);
@@ -230,7 +230,7 @@ struct BookCase {
     int winding;
     int liftAfter;
 };
-class Room44Book : public PlayScripts, public ::testing::WithParamInterface<BookCase> {};
+class Room44Book : public PlayScriptsLate, public ::testing::WithParamInterface<BookCase> {};
 const BookCase kBookCases[] = {{"woundOnceGoesDown", 1, 1}, {"woundTwiceStaysUp", 2, 0}};
 
 TEST_P(Room44Book, TheBookOnThePlatformIsItsWeight) {
@@ -250,7 +250,7 @@ TEST_P(Room44Book, TheBookOnThePlatformIsItsWeight) {
 INSTANTIATE_TEST_SUITE_P(Winding, Room44Book, ::testing::ValuesIn(kBookCases),
                          [](const auto& i) { return std::string(i.param.name); });
 
-TEST_F(PlayScripts, Room44CrankStepsAndRidesWithTheBook) {
+TEST_F(PlayScriptsLate, Room44CrankStepsAndRidesWithTheBook) {
     setKey("stage_23_1_elevator", 1);
     setKey("stage_23_1_book", 1);
     GamePlayScene* p = enter(44);
@@ -280,7 +280,7 @@ TEST_F(PlayScripts, Room44CrankStepsAndRidesWithTheBook) {
     EXPECT_FLOAT_EQ(p->roomSprites[2]->getPositionY(), 568 + 93);
 }
 
-TEST_F(PlayScripts, Room44StairDownTakesThreeSecondsWithTouchesRefused) {
+TEST_F(PlayScriptsLate, Room44StairDownTakesThreeSecondsWithTouchesRefused) {
     GamePlayScene* p = enter(44);
     walk(2, 6, 4, 6);
     harness->drag(at(4, 6), at(4, 7), 12);
@@ -293,7 +293,7 @@ TEST_F(PlayScripts, Room44StairDownTakesThreeSecondsWithTouchesRefused) {
     EXPECT_EQ(playedEffects("dash-in-room1.mp3"), 1u);
 }
 
-TEST_F(PlayScripts, Room44CoverOpensOnlyWithTheLiftDownAndItsLockOpensTheWay) {
+TEST_F(PlayScriptsLate, Room44CoverOpensOnlyWithTheLiftDownAndItsLockOpensTheWay) {
     setKey("stage_23_1_elevator", 1);
     setKey("stage_23_1_book", 1);
     GamePlayScene* p = enter(44);
@@ -329,7 +329,7 @@ TEST_F(PlayScripts, Room44CoverOpensOnlyWithTheLiftDownAndItsLockOpensTheWay) {
     EXPECT_EQ(GamePlayScene::getGameModeTag(), 45);
 }
 
-TEST_F(PlayScripts, Room44RideStopsInTheMiddleAtWindingFiveAndComesBackOnlyWithoutTheBook) {
+TEST_F(PlayScriptsLate, Room44RideStopsInTheMiddleAtWindingFiveAndComesBackOnlyWithoutTheBook) {
     setKey("stage_23_1_elevator_int", 5);
     GamePlayScene* p = enter(44);
     walk(2, 6, 1, 6);
@@ -345,7 +345,7 @@ TEST_F(PlayScripts, Room44RideStopsInTheMiddleAtWindingFiveAndComesBackOnlyWitho
 
 // --- room 45 -----------------------------------------------------------------------
 
-TEST_F(PlayScripts, Room45CollectibleRisesFromAbove) {
+TEST_F(PlayScriptsLate, Room45CollectibleRisesFromAbove) {
     GamePlayScene* p = enter(45);
     walk(4, 2, 5, 2);
     walk(5, 2, 5, 5);
@@ -355,7 +355,7 @@ TEST_F(PlayScripts, Room45CollectibleRisesFromAbove) {
     EXPECT_EQ(p->collectionIndicator->getOpacity(), 255);
 }
 
-TEST_F(PlayScripts, Room45MechanismWorkedThriceThenTheNormalEnding) {
+TEST_F(PlayScriptsLate, Room45MechanismWorkedThriceThenTheNormalEnding) {
     setKey("latestStage", 27);
     setKey("ending_bool_1", 0);
     GamePlayScene* p = enter(45);
