@@ -275,6 +275,13 @@ TEST_F(StageSelectScript, TitleIntoTheStairScrolledIntoRoomZeroAndBack) {
     for (const char* shot : {"stair_top.png", "stair_bottom.png"}) EXPECT_TRUE(hasContent(dir_ / shot)) << shot;
 }
 
+TEST_F(FrontScreensScript, TheGalleryOpensOverTheStairAndGoesBack) {
+    const std::string script = withOut(readText(LUMBRAVA_E2E_SCRIPTS "/gallery.txt"), dir_.string());
+    ASSERT_FALSE(script.empty());
+    ASSERT_EQ(run(script), 0) << output_;
+    EXPECT_TRUE(hasContent(dir_ / "gallery.png"));
+}
+
 }  // namespace
 
 class StageFlowScript : public ProgramTest {};
