@@ -1,0 +1,204 @@
+// Room scripts of rooms 11 to 16 on their real room files: taps on the
+// spots from the heroine's cell, the use action of their close-ups and the
+// panels' buttons.
+
+#include "engine/core/Menu.h"
+#include "play/interactions/Conventions.h"
+#include "play_fixture.h"
+
+using namespace engine;
+using play_test::PlayTest;
+
+namespace {
+
+class PlayScripts : public PlayTest {
+protected:
+    // A room opened as the stair opens it, its intro over.
+    GamePlayScene* room(int r, int entry = 0) {
+        GamePlayScene* p = open(r, entry);
+        harness->advanceSeconds(5.0);
+        return p;
+    }
+    // Puts the heroine on (x, y) as a finished drag leaves her.
+    static void standAt(GamePlayScene* p, int x, int y) {
+        BirdClass* hero = p->heroine();
+        hero->gridX = x;
+        hero->gridY = y;
+        hero->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
+    }
+    // The spot piece on (x, y) (of `kind` when several share the cell).
+    static BirdClass* spotAt(GamePlayScene* p, int x, int y, int kind = 0) {
+        for (BirdClass* piece : p->boardPieces) {
+            const int k = piece->kind();
+            if (piece->gridX != x || piece->gridY != y || k < 100 || k == play::kPlayerTag) continue;
+            if (kind == 0 || k == kind) return piece;
+        }
+        return nullptr;
+    }
+    void tapSpot(GamePlayScene* p, int x, int y, int kind = 0) {
+        BirdClass* spot = spotAt(p, x, y, kind);
+        ASSERT_NE(spot, nullptr) << "no spot on (" << x << ", " << y << ")";
+        harness->touchDown(centreOf(spot));
+        harness->touchUp(centreOf(spot));
+        harness->advanceFrames(1);
+    }
+    // The heroine on (hx, hy) taps the spot on (x, y).
+    void tapFrom(GamePlayScene* p, int hx, int hy, int x, int y, int kind = 0) {
+        standAt(p, hx, hy);
+        tapSpot(p, x, y, kind);
+    }
+    // Selects the bar's item `id` (false when it is not held).
+    static bool select(GamePlayScene* p, int id) {
+        for (std::size_t i = 0; i < p->heldItems.size(); ++i)
+            if (p->heldItems[i]->itemId() == id) {
+                p->itemSelectState = static_cast<int>(i) + 1;
+                return true;
+            }
+        return false;
+    }
+    static bool holds(GamePlayScene* p, int id) {
+        for (int i : bar(p))
+            if (i == id) return true;
+        return false;
+    }
+    static Node* closeUp(GamePlayScene* p) { return p->getChildByTag(play::kCloseUpTag); }
+    // The file of the close-up's picture (its first button's normal image).
+    static std::string closeUpPicture(GamePlayScene* p) {
+        Node* layer = closeUp(p);
+        if (!layer) return {};
+        for (Node* c : layer->getChildren())
+            if (auto* m = dynamic_cast<Menu*>(c))
+                for (Node* i : m->getChildren())
+                    if (auto* b = dynamic_cast<MenuItemImage*>(i))
+                        return b->getNormalImage() ? b->getNormalImage()->getFileName() : std::string();
+        return {};
+    }
+    // Presses panel button k `times` times, letting a frame run after each.
+    void press(GamePlayScene* p, int k, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            MenuItemImage* b = p->panelButtons[static_cast<std::size_t>(k - 1)];
+            ASSERT_NE(b, nullptr);
+            b->activate();
+            harness->advanceFrames(1);
+        }
+    }
+    // A tap on the close-up's picture.
+    void tapCloseUp(GamePlayScene* p) {
+        Node* layer = closeUp(p);
+        ASSERT_NE(layer, nullptr);
+        for (Node* c : layer->getChildren())
+            if (auto* m = dynamic_cast<Menu*>(c))
+                if (m != p->panelMenu)
+                    for (Node* i : m->getChildren())
+                        if (auto* b = dynamic_cast<MenuItemImage*>(i)) {
+                            b->activate();
+                            harness->advanceFrames(1);
+                            return;
+                        }
+        FAIL() << "the close-up has no picture";
+    }
+    static std::string texture(Sprite* s) { return s ? s->getFileName() : std::string(); }
+};
+
+}  // namespace
+
+// --- room 11 ----------------------------------------------------------------------------
+
+TEST_F(PlayScripts, Room11TheVesselHeatsOnceTheFireBurnsUnderIt) {
+    GamePlayScene* p = room(11);
+    give(p, {128, 130});
+    select(p, 130);
+    tapFrom(p, 6, 6, 6, 7);  // the vessel now holds item 130
+    EXPECT_EQ(p->stageState[3], 2);
+    select(p, 128);
+    tapFrom(p, 5, 6, 5, 7);  // the fire, lit with the cold vessel on it
+    EXPECT_EQ(p->stageState[2], 3);
+    EXPECT_EQ(p->roomSprites[8]->getOpacity(), 0);  // item 102 burnt with it
+    EXPECT_FALSE(p->touchEnabled);
+    harness->advanceSeconds(1.4);
+    EXPECT_EQ(p->stageState[3], 2);
+    harness->advanceSeconds(0.2);
+    EXPECT_EQ(p->stageState[3], 3);
+    EXPECT_EQ(texture(p->roomSprites[13]), "g_s12_4_3.png");
+    EXPECT_TRUE(p->touchEnabled);
+
+    tapFrom(p, 5, 6, 5, 7);  // the burning fire gives nothing back
+    harness->advanceSeconds(0.5);
+    EXPECT_FALSE(holds(p, 102));
+    tapFrom(p, 6, 6, 6, 7);
+    harness->advanceSeconds(0.5);
+    EXPECT_TRUE(holds(p, 131));
+    EXPECT_EQ(p->stageState[3], 0);
+}
+
+TEST_F(PlayScripts, Room11SteamClearsACoverAndItsCell) {
+    GamePlayScene* p = room(11);
+    give(p, {131});
+    select(p, 131);
+    EXPECT_NE(p->gridAt(3, 2), 0);
+    tapFrom(p, 3, 3, 3, 2);
+    EXPECT_FALSE(holds(p, 131));
+    EXPECT_FALSE(p->touchEnabled);
+    harness->advanceSeconds(1.6);
+    EXPECT_TRUE(p->touchEnabled);
+    EXPECT_EQ(p->stageState[8], 1);
+    EXPECT_EQ(p->gridAt(3, 2), 0);
+    harness->advanceSeconds(0.5);
+    EXPECT_TRUE(holds(p, 129));
+    // The cleared spot now turns item 129 into item 130.
+    select(p, 129);
+    tapFrom(p, 3, 3, 3, 2);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), std::vector<int>{130});
+}
+
+TEST_F(PlayScripts, Room11CollectibleUnderTheFirstCover) {
+    for (const bool owned : {false, true}) {
+        SCOPED_TRACE(owned ? "owned" : "not owned");
+        setKey("collection_12", owned ? 1 : 0);
+        GamePlayScene* p = room(11);
+        give(p, {131});
+        select(p, 131);
+        tapFrom(p, 1, 3, 1, 2);
+        harness->advanceSeconds(1.6);
+        if (!owned) {
+            EXPECT_NE(p->gridAt(1, 2), 0);
+            EXPECT_EQ(p->roomSprites[14]->getOpacity(), 255);
+            setKey("sound", 0);
+            tapFrom(p, 1, 3, 1, 2);
+            setKey("sound", 1);
+            EXPECT_EQ(GamePlayScene::storedInt("collection_12"), 1);
+            EXPECT_EQ(p->stageState[11], 1);
+        } else {
+            EXPECT_EQ(p->roomSprites[14]->getOpacity(), 0);
+        }
+        EXPECT_EQ(p->gridAt(1, 2), 0);
+        EXPECT_EQ(spotAt(p, 1, 2)->kind(), 123);
+    }
+}
+
+TEST_F(PlayScripts, Room11PickupsAndTheLadderSpot) {
+    GamePlayScene* p = room(11);
+    tapFrom(p, 1, 6, 1, 7);
+    tapFrom(p, 1, 6, 1, 7);  // once only
+    tapFrom(p, 7, 6, 7, 7);
+    tapFrom(p, 4, 5, 4, 4);  // from above: nothing
+    tapFrom(p, 5, 6, 5, 7);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), (std::vector<int>{128, 129, 102}));
+    select(p, 128);
+    tapFrom(p, 5, 6, 5, 7);  // with item 102 taken the fire cannot be lit
+    EXPECT_EQ(p->stageState[2], 1);
+    EXPECT_TRUE(holds(p, 128));
+    select(p, 102);
+    tapFrom(p, 5, 6, 5, 7);  // put back
+    EXPECT_EQ(p->roomSprites[8]->getOpacity(), 255);
+    EXPECT_EQ(p->stageState[2], 0);
+    tapFrom(p, 4, 3, 4, 4);
+    harness->advanceSeconds(0.5);
+    EXPECT_TRUE(holds(p, 103));
+    EXPECT_EQ(spotAt(p, 4, 4)->kind(), play::kLadderSpotTag);
+    // A second tap there is the ladder spot's.
+    tapFrom(p, 4, 3, 4, 4);
+    EXPECT_EQ(p->stageState[5], 1);
+}
