@@ -97,6 +97,12 @@ protected:
                         }
         FAIL() << "the close-up has no picture";
     }
+    // A tap on the board beside any close-up.
+    void tapBoard() {
+        harness->touchDown(Vec2(625, 300));
+        harness->touchUp(Vec2(625, 300));
+        harness->advanceFrames(1);
+    }
     static std::string texture(Sprite* s) { return s ? s->getFileName() : std::string(); }
 };
 
@@ -201,4 +207,126 @@ TEST_F(PlayScripts, Room11PickupsAndTheLadderSpot) {
     // A second tap there is the ladder spot's.
     tapFrom(p, 4, 3, 4, 4);
     EXPECT_EQ(p->stageState[5], 1);
+}
+
+// --- rooms 12 and 13 --------------------------------------------------------------------
+
+TEST_F(PlayScripts, Room12LockOpensOnSixFiveFourThenGivesTheSaw) {
+    GamePlayScene* p = room(12);
+    tapFrom(p, 4, 5, 4, 6);
+    EXPECT_EQ(closeUpPicture(p), "c_s13_2_1.png");
+    press(p, 1, 6);
+    press(p, 2, 5);
+    press(p, 3, 3);
+    EXPECT_EQ(texture(p->digitSprites[2]), "c_s9_s3.png");
+    EXPECT_EQ(playedEffects("kachi10.wav"), 14u);
+    press(p, 3);
+    EXPECT_EQ(playedEffects("chari05_b.wav"), 1u);
+    EXPECT_EQ(texture(p->roomSprites[7]), "g_s13_4_2.png");
+    press(p, 3);  // the gate is shut while the lock opens
+    EXPECT_EQ(p->panelCells[2], 4);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(closeUp(p), nullptr);
+    EXPECT_EQ(p->stageState[1], 1);
+    tapFrom(p, 4, 5, 4, 6);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), std::vector<int>{132});
+    EXPECT_EQ(texture(p->roomSprites[7]), "g_s13_4_3.png");
+}
+
+TEST_F(PlayScripts, Room12TheSawLastsForBothCutsInEitherOrder) {
+    for (const bool doorFirst : {true, false}) {
+        SCOPED_TRACE(doorFirst ? "door first" : "spot 13 first");
+        setKey("stage_13_door", 0);
+        setKey("stage_13_take", 0);
+        GamePlayScene* p = room(12);
+        give(p, {132});
+        auto door = [&] { tapFrom(p, 6, 5, 6, 6); };
+        auto spot13 = [&] { tapFrom(p, 2, 7, 2, 6); };
+        select(p, 132);
+        doorFirst ? door() : spot13();
+        harness->advanceSeconds(0.5);
+        EXPECT_TRUE(holds(p, 132));
+        EXPECT_EQ(p->itemSelectState, 0);
+        select(p, 132);
+        doorFirst ? spot13() : door();
+        harness->advanceSeconds(0.5);
+        EXPECT_EQ(bar(p), std::vector<int>{133});
+        EXPECT_EQ(GamePlayScene::storedInt("stage_13_door"), 1);
+        EXPECT_EQ(GamePlayScene::storedInt("stage_13_take"), 1);
+        EXPECT_EQ(p->gridAt(6, 6), 0);
+    }
+}
+
+TEST_F(PlayScripts, Room12CollectibleFromTheCutSpotsCloseUp) {
+    GamePlayScene* p = room(12);
+    give(p, {132});
+    select(p, 132);
+    tapFrom(p, 2, 7, 2, 6);
+    tapFrom(p, 2, 7, 2, 6);
+    EXPECT_EQ(closeUpPicture(p), "c_s13_3_2.png");
+    tapCloseUp(p);
+    EXPECT_EQ(GamePlayScene::storedInt("collection_13"), 1);
+    EXPECT_EQ(p->stageState[5], 1);
+    EXPECT_EQ(closeUpPicture(p), "c_s13_3_1.png");
+    tapCloseUp(p);  // inert now
+    EXPECT_EQ(closeUpPicture(p), "c_s13_3_1.png");
+    // Water for the device: item 133 at the stream.
+    tapBoard();
+    EXPECT_EQ(closeUp(p), nullptr);
+    select(p, 133);
+    tapFrom(p, 1, 3, 1, 4);
+    harness->advanceSeconds(0.5);
+    EXPECT_TRUE(holds(p, 134));
+    EXPECT_FALSE(holds(p, 133));
+}
+
+TEST_F(PlayScripts, Room12SecretButtonAnswersOnlyOnceFound) {
+    for (const int found : {0, 1, 2}) {
+        SCOPED_TRACE(found);
+        setKey("stage_14_secretBtn", found);
+        GamePlayScene* p = room(12);
+        tapFrom(p, 3, 5, 3, 6);
+        EXPECT_EQ(GamePlayScene::storedInt("stage_14_secretBtn"), found == 1 ? 2 : found);
+        EXPECT_EQ(playedEffects("contact02.mp3"), found == 1 ? 1u : 0u);
+        audio->clear();
+    }
+}
+
+TEST_F(PlayScripts, Room13DeviceShortsWithWaterOnly) {
+    GamePlayScene* p = room(13, 1);
+    tapFrom(p, 5, 4, 5, 5);
+    EXPECT_EQ(playedEffects("electricity1.mp3"), 1u);
+    EXPECT_NE(p->gridAt(3, 5), 0);
+    give(p, {134});
+    select(p, 134);
+    tapFrom(p, 5, 4, 5, 5);
+    EXPECT_TRUE(bar(p).empty());
+    EXPECT_EQ(GamePlayScene::storedInt("stage_13_denki"), 1);
+    EXPECT_EQ(p->roomSprites[2]->getOpacity(), 0);
+    for (auto [x, y] : {std::pair{2, 5}, {2, 6}, {2, 7}, {3, 5}, {4, 5}}) EXPECT_EQ(p->gridAt(x, y), 0);
+}
+
+TEST_F(PlayScripts, Room13PanelDrainsTheWaterAndHidesASecondCombination) {
+    setKey("stage_20_secretBtn", 2);
+    GamePlayScene* p = room(13, 1);
+    tapFrom(p, 4, 6, 4, 7);
+    ASSERT_EQ(closeUpPicture(p), "c_s13_4_1.png");
+    press(p, 1);
+    press(p, 5);  // 2 1 1 1 2: the hidden button
+    EXPECT_EQ(GamePlayScene::storedInt("stage_14_secretBtn"), 1);
+    EXPECT_EQ(texture(p->panelButtons[0]->getNormalImage()), "c_s13_4_3.png");
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(closeUp(p), nullptr);
+    EXPECT_EQ(GamePlayScene::storedInt("stage_13_water"), 0);
+
+    tapFrom(p, 4, 6, 4, 7);  // the panel keeps its cells
+    EXPECT_EQ(texture(p->panelButtons[0]->getNormalImage()), "c_s13_4_3.png");
+    press(p, 2);  // 2 2 1 1 2: the water
+    EXPECT_EQ(GamePlayScene::storedInt("stage_13_water"), 1);
+    EXPECT_EQ(p->stageState[2], 0);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[2], 1);
+    EXPECT_EQ(playedEffects("water01_d.wav"), 1u);
+    EXPECT_EQ(closeUp(p), nullptr);
 }
