@@ -330,3 +330,142 @@ TEST_F(PlayScripts, Room13PanelDrainsTheWaterAndHidesASecondCombination) {
     EXPECT_EQ(playedEffects("water01_d.wav"), 1u);
     EXPECT_EQ(closeUp(p), nullptr);
 }
+
+// --- room 14 ----------------------------------------------------------------------------
+
+namespace {
+
+class Room14 : public PlayScripts {
+protected:
+    GamePlayScene* litRoom() {
+        GamePlayScene* p = room(14);
+        give(p, {137, 102});
+        select(p, 102);
+        tapFrom(p, 6, 7, 7, 7);  // holder 48 gets its torch back
+        select(p, 137);
+        return p;
+    }
+    // The heroine on (hx, hy) holds the lit torch to the holder on (x, y).
+    void light(GamePlayScene* p, int hx, int hy, int x, int y) {
+        tapFrom(p, hx, hy, x, y);
+        harness->advanceSeconds(1.3);
+    }
+};
+
+}  // namespace
+
+TEST_F(Room14, TorchesLitInTurnOpenTheExit) {
+    GamePlayScene* p = litRoom();
+    EXPECT_EQ(p->stageState[7], 0);
+    light(p, 6, 5, 7, 5);
+    light(p, 2, 7, 1, 7);
+    tapFrom(p, 6, 7, 7, 7);
+    harness->advanceSeconds(1.15);
+    EXPECT_FALSE(p->touchEnabled);
+    EXPECT_EQ(p->exitOpen, 0);
+    harness->advanceSeconds(0.1);
+    EXPECT_TRUE(p->touchEnabled);
+    EXPECT_EQ(p->exitOpen, 1);
+    EXPECT_EQ(p->stageState[9], 2);
+    EXPECT_EQ(p->roomSprites[4]->getOpacity(), 0);
+    EXPECT_EQ(playedEffects("cursor17.wav"), 1u);
+    EXPECT_TRUE(holds(p, 137));
+    // A burning torch only answers with its sound; the open barrier is silent.
+    tapFrom(p, 6, 7, 7, 7);
+    EXPECT_EQ(playedEffects("fire02.mp3"), 1u);
+    tapFrom(p, 5, 5, 5, 6);
+    EXPECT_EQ(playedEffects("metal1.mp3"), 0u);
+}
+
+TEST_F(Room14, TorchesLitOutOfTurnGoOut) {
+    GamePlayScene* p = litRoom();
+    light(p, 2, 7, 1, 7);  // 46 before 49
+    EXPECT_EQ(p->stageState[5], 0);
+    EXPECT_EQ(texture(p->roomSprites[15]), "g_z_32.png");
+    light(p, 6, 5, 7, 5);
+    light(p, 6, 7, 7, 7);  // 48 before 46 puts out 49 as well
+    EXPECT_EQ(p->stageState[7], 0);
+    EXPECT_EQ(p->stageState[8], 0);
+    EXPECT_EQ(texture(p->roomSprites[18]), "g_z_32.png");
+    EXPECT_EQ(p->roomParticles[3]->getLife(), 0);
+    EXPECT_EQ(p->exitOpen, 0);
+}
+
+TEST_F(Room14, TheLeftHoldersAnswerOnlyFromTheirRight) {
+    GamePlayScene* p = room(14);
+    give(p, {136});
+    select(p, 136);
+    for (auto [hx, hy] : {std::pair{1, 6}, {1, 4}}) {
+        tapFrom(p, hx, hy, 1, 5);  // from above and below
+        EXPECT_TRUE(p->touchEnabled);
+    }
+    tapFrom(p, 3, 5, 1, 5);  // two cells to the right
+    EXPECT_EQ(p->stageState[6], 1);
+    harness->advanceSeconds(1.3);
+    EXPECT_EQ(bar(p), std::vector<int>{137});
+}
+
+TEST_F(Room14, TheClothMarksTheSwitchesAndTheGridOpensTheBox) {
+    GamePlayScene* p = room(14);
+    give(p, {135});
+    tapFrom(p, 2, 2, 2, 3);
+    ASSERT_EQ(closeUpPicture(p), "c_s14_1.png");
+    press(p, 1);  // without the cloth: only the switch
+    EXPECT_EQ(p->panelCells[0], 1);
+    select(p, 135);
+    press(p, 1);
+    EXPECT_EQ(playedEffects("wipe1.mp3"), 0u);
+    press(p, 5);  // the cloth laid from a button: the switch first
+    EXPECT_EQ(p->panelCells[4], 1);
+    EXPECT_EQ(playedEffects("wipe1.mp3"), 1u);
+    EXPECT_FALSE(p->touchEnabled);
+    harness->advanceSeconds(0.55);
+    EXPECT_EQ(p->stageState[2], 1);
+    EXPECT_TRUE(p->touchEnabled);
+    EXPECT_EQ(texture(p->panelButtons[4]->getNormalImage()), "c_s14_5.png");
+    EXPECT_EQ(texture(p->panelButtons[5]->getNormalImage()), "c_s14_8.png");
+    EXPECT_EQ(texture(p->panelButtons[5]->getSelectedImage()), "c_s14_9.png");
+    press(p, 5);
+    for (int k : {2, 6, 7}) press(p, k);
+    EXPECT_EQ(texture(p->panelButtons[5]->getNormalImage()), "c_s14_9.png");
+    press(p, 9);
+    EXPECT_EQ(playedEffects("chari05_b.wav"), 1u);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(closeUp(p), nullptr);
+    EXPECT_EQ(p->stageState[2], 2);
+    EXPECT_EQ(p->roomSprites[11]->getOpacity(), 0);
+    tapFrom(p, 2, 2, 2, 3);
+    harness->advanceSeconds(0.5);
+    EXPECT_TRUE(holds(p, 105));
+    EXPECT_EQ(texture(p->roomSprites[10]), "g_z_17.png");
+}
+
+TEST_F(Room14, TheCardIsTakenOnlyNearTheTopFromAbove) {
+    GamePlayScene* p = room(14);
+    tapFrom(p, 7, 2, 7, 1);  // still low
+    EXPECT_EQ(p->stageState[11], 0);
+    harness->advanceSeconds(4.5);  // near the top of its path
+    tapFrom(p, 6, 1, 7, 1);        // from the side
+    EXPECT_EQ(p->stageState[11], 0);
+    tapFrom(p, 7, 2, 7, 1);
+    EXPECT_EQ(p->stageState[11], 1);
+    EXPECT_EQ(GamePlayScene::storedInt("collection_14"), 1);
+    EXPECT_EQ(p->roomSprites[21]->getOpacity(), 0);
+}
+
+TEST_F(Room14, TheRockBreaksThenGivesItsRubble) {
+    GamePlayScene* p = room(14);
+    tapFrom(p, 4, 4, 4, 5);
+    EXPECT_EQ(playedEffects("step05.wav"), 1u);
+    give(p, {105});
+    select(p, 105);
+    tapFrom(p, 4, 4, 4, 5);
+    EXPECT_EQ(p->stageState[1], 1);
+    EXPECT_EQ(p->itemSelectState, 1);  // the pickaxe stays, selected
+    EXPECT_EQ(texture(p->roomSprites[9]), "g_z_10.png");
+    EXPECT_NE(p->gridAt(4, 5), 0);
+    tapFrom(p, 4, 4, 4, 5);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), (std::vector<int>{105, 102}));
+    EXPECT_EQ(p->gridAt(4, 5), 0);
+}

@@ -318,6 +318,11 @@ public:
     // Replaces `textLines` with a file's lines; returns the new generation.
     int loadTextLines(const engine::ValueVector& lines);
 
+    // Room 14: a tap with the cloth on the dirty switch panel wipes it.
+    void stage14_nunoCheck();
+    // Room 14: the exit opens once the three wall torches burn together.
+    void stage14_clearCheck();
+
 private:
     GamePlayScene() = default;
     static GamePlayScene* gamePlaySceneInstance;
