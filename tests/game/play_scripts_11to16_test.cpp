@@ -469,3 +469,103 @@ TEST_F(Room14, TheRockBreaksThenGivesItsRubble) {
     EXPECT_EQ(bar(p), (std::vector<int>{105, 102}));
     EXPECT_EQ(p->gridAt(4, 5), 0);
 }
+
+// --- room 15 ----------------------------------------------------------------------------
+
+TEST_F(PlayScripts, Room15SwitchOpensTheWayAndATapRestartsTheCount) {
+    GamePlayScene* p = room(15);
+    tapFrom(p, 1, 6, 1, 7);
+    EXPECT_EQ(p->exitOpen, 1);
+    EXPECT_EQ(p->stageState[1], 1);
+    EXPECT_EQ(p->roomSprites[2]->getOpacity(), 0);
+    EXPECT_EQ(p->roomSprites[7]->getOpacity(), 255);
+    EXPECT_EQ(texture(p->roomSprites[5]), "g_s12_5a.png");
+    p->moveCount = 2;
+    p->roomSprites[7]->setTexture("sd12_5_3_1.png");
+    tapFrom(p, 1, 6, 1, 7);
+    EXPECT_EQ(p->moveCount, 0);
+    EXPECT_EQ(texture(p->roomSprites[7]), "sd12_5_3_3.png");
+    EXPECT_EQ(playedEffects("bain.mp3"), 2u);
+    tapFrom(p, 2, 6, 1, 7);  // from the side: nothing
+    EXPECT_EQ(playedEffects("bain.mp3"), 2u);
+}
+
+TEST_F(PlayScripts, Room15BoxLockWantsTheSwitchOn) {
+    GamePlayScene* p = room(15);
+    tapFrom(p, 5, 6, 5, 7);
+    EXPECT_EQ(closeUp(p), nullptr);
+    tapFrom(p, 1, 6, 1, 7);
+    tapFrom(p, 5, 6, 5, 7);
+    ASSERT_EQ(closeUpPicture(p), "c_s12_5_4.png");
+    EXPECT_EQ(texture(p->digitSprites[0]), "c_s13_s0.png");
+    press(p, 1, 3);
+    press(p, 2, 8);
+    press(p, 3, 5);
+    EXPECT_EQ(playedEffects("button71.mp3"), 16u);
+    EXPECT_EQ(playedEffects("shoot16_b.wav"), 1u);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[4], 1);
+    EXPECT_EQ(texture(p->roomSprites[5]), "g_s12_5b.png");
+    // The switch goes off by itself; the open box still gives its pickaxe.
+    p->stageState[1] = 0;
+    tapFrom(p, 5, 6, 5, 7);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), std::vector<int>{105});
+    EXPECT_EQ(texture(p->roomSprites[5]), "g_s12_5f.png");
+    tapFrom(p, 1, 6, 1, 7);  // on again with the box emptied
+    EXPECT_EQ(texture(p->roomSprites[5]), "g_s12_5c.png");
+}
+
+TEST_F(PlayScripts, Room15RockBreaksFromAnySideAndThePickaxeStays) {
+    for (auto [hx, hy] : {std::pair{4, 6}, {5, 7}, {3, 7}}) {
+        SCOPED_TRACE(hx);
+        GamePlayScene* p = room(15);
+        give(p, {105});
+        select(p, 105);
+        tapFrom(p, hx, hy, 4, 7);
+        EXPECT_EQ(p->stageState[3], 1);
+        EXPECT_EQ(p->itemSelectState, 1);
+        EXPECT_EQ(playedEffects("crash19.mp3"), 1u);
+        tapFrom(p, hx, hy, 4, 7);
+        harness->advanceSeconds(0.5);
+        EXPECT_EQ(bar(p), (std::vector<int>{105, 102}));
+        EXPECT_EQ(p->gridAt(4, 7), 0);
+        audio->clear();
+    }
+}
+
+TEST_F(PlayScripts, Room15FishingFromTwoCellsAbove) {
+    GamePlayScene* p = room(15);
+    give(p, {108});
+    select(p, 108);
+    tapFrom(p, 1, 5, 1, 4, 316);  // right above: not the fishing
+    EXPECT_EQ(p->stageState[5], 0);
+    tapFrom(p, 1, 6, 1, 4, 317);
+    EXPECT_EQ(p->stageState[5], 1);
+    EXPECT_FALSE(p->touchEnabled);
+    EXPECT_TRUE(holds(p, 108));
+    int ladderSpots = 0;
+    for (BirdClass* piece : p->boardPieces)
+        if (piece->gridX == 1 && piece->gridY == 4 && piece->kind() == play::kLadderSpotTag) ++ladderSpots;
+    EXPECT_EQ(ladderSpots, 2);
+    harness->advanceSeconds(1.25);
+    EXPECT_FALSE(p->touchEnabled);
+    harness->advanceSeconds(0.1);
+    EXPECT_TRUE(p->touchEnabled);
+    EXPECT_TRUE(holds(p, 103));
+    EXPECT_EQ(p->roomSprites[6]->getOpacity(), 0);
+}
+
+TEST_F(PlayScripts, Room15CloseUpShowsTheCollectibleOnlyWhileSwitchedOn) {
+    GamePlayScene* p = room(15);
+    tapFrom(p, 3, 7, 2, 7);
+    EXPECT_EQ(closeUpPicture(p), "c_s12_5_1.png");
+    tapBoard();
+    tapFrom(p, 1, 6, 1, 7);
+    tapFrom(p, 3, 7, 2, 7);
+    ASSERT_EQ(closeUpPicture(p), "c_s12_5_2.png");
+    tapCloseUp(p);
+    EXPECT_EQ(GamePlayScene::storedInt("collection_15"), 1);
+    EXPECT_EQ(closeUpPicture(p), "c_s12_5_3.png");
+    EXPECT_EQ(p->collectionIndicator->getOpacity(), 255);
+}
