@@ -569,3 +569,158 @@ TEST_F(PlayScripts, Room15CloseUpShowsTheCollectibleOnlyWhileSwitchedOn) {
     EXPECT_EQ(closeUpPicture(p), "c_s12_5_3.png");
     EXPECT_EQ(p->collectionIndicator->getOpacity(), 255);
 }
+
+// --- room 16 ----------------------------------------------------------------------------
+
+TEST_F(PlayScripts, Room16LampOnByATapOffByAHold) {
+    GamePlayScene* p = room(16);
+    tapFrom(p, 3, 3, 3, 4);
+    EXPECT_EQ(p->stageState[6], 1);
+    for (int y : {5, 6, 7}) EXPECT_NE(p->gridAt(4, y), 0);
+    EXPECT_EQ(p->roomSprites[14]->getOpacity(), 0);
+    EXPECT_EQ(playedEffects("keikoutou.mp3"), 1u);
+    tapSpot(p, 3, 4);  // on already: the tap changes nothing
+    EXPECT_EQ(playedEffects("keikoutou.mp3"), 1u);
+
+    const Vec2 lamp = centreOf(spotAt(p, 3, 4));
+    harness->touchDown(lamp);
+    harness->advanceSeconds(2.1);
+    harness->touchUp(lamp);
+    harness->advanceFrames(1);
+    EXPECT_EQ(p->stageState[6], 0);
+    for (int y : {5, 6, 7}) EXPECT_EQ(p->gridAt(4, y), 0);
+    EXPECT_EQ(playedEffects("keikoutou.mp3"), 1u);  // its release ran no script
+}
+
+TEST_F(PlayScripts, Room16ItemInTheLightAndTheKeyboardsDarkPicture) {
+    GamePlayScene* p = room(16);
+    tapFrom(p, 4, 3, 5, 3);
+    EXPECT_EQ(closeUpPicture(p), "c_s16_3_1b.png");
+    tapCloseUp(p);  // inert in the dark
+    EXPECT_TRUE(bar(p).empty());
+    tapBoard();
+    tapFrom(p, 3, 3, 3, 4);
+    tapFrom(p, 5, 2, 5, 3);
+    ASSERT_EQ(closeUpPicture(p), "c_s16_3_1a.png");
+    tapCloseUp(p);
+    EXPECT_EQ(p->stageState[7], 1);
+    EXPECT_EQ(closeUpPicture(p), "c_s16_3_1.png");
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), std::vector<int>{101});
+    // Placed in the dark, then lit: the keyboard's dark picture is the lit one.
+    p->stageState[6] = 0;
+    select(p, 101);
+    tapBoard();
+    tapFrom(p, 5, 6, 5, 7);
+    EXPECT_EQ(p->stageState[3], 1);
+    EXPECT_EQ(p->stageState[13], 0);
+    tapFrom(p, 3, 3, 3, 4);
+    EXPECT_EQ(p->stageState[13], 1);
+}
+
+struct MelodyCase {
+    const char* name;
+    std::vector<int> keys;
+    bool solves;
+    int step;  // melodyStep after the keys
+};
+class Room16Melody : public PlayScripts, public ::testing::WithParamInterface<MelodyCase> {};
+const MelodyCase kMelodies[] = {
+    {"played", {3, 2, 1, 6, 5}, true, 5},
+    {"wrongLastKey", {3, 2, 1, 6, 6}, false, 0},
+    {"startedOver", {3, 3, 2, 1, 6, 5}, true, 5},
+    {"fourthKeyResets", {3, 2, 4, 1, 6, 5}, false, 0},
+};
+
+TEST_P(Room16Melody, ReleasesTheBarrier) {
+    const MelodyCase& c = GetParam();
+    GamePlayScene* p = room(16);
+    p->stageState[3] = 1;
+    tapFrom(p, 5, 6, 5, 7);
+    ASSERT_EQ(closeUpPicture(p), "c_s16_4_d.png");
+    for (int k : c.keys) press(p, k);
+    EXPECT_EQ(p->melodyStep, c.step);
+    harness->advanceSeconds(0.65);
+    EXPECT_EQ(p->stageState[4], c.solves ? 1 : 0);
+    EXPECT_EQ(p->stageState[3], c.solves ? 2 : 1);
+    EXPECT_EQ(closeUp(p) == nullptr, c.solves);
+    if (!c.solves) return;
+    EXPECT_EQ(texture(p->roomSprites[5]), "g_z_04.png");
+    tapFrom(p, 7, 6, 7, 7);
+    EXPECT_EQ(p->exitOpen, 1);
+    EXPECT_EQ(p->roomSprites[5]->getOpacity(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Room16Melody, ::testing::ValuesIn(kMelodies),
+                         [](const ::testing::TestParamInfo<MelodyCase>& i) { return std::string(i.param.name); });
+
+TEST_F(PlayScripts, Room16FirstLockOpensInTheDarkFromColumnOne) {
+    GamePlayScene* p = room(16);
+    tapFrom(p, 1, 6, 1, 7);
+    ASSERT_EQ(closeUpPicture(p), "c_s5_1.png");
+    EXPECT_EQ(texture(p->panelButtons[0]->getNormalImage()), "c_s5_1_1.png");
+    press(p, 1, 6);
+    press(p, 2, 5);
+    press(p, 3, 3);
+    EXPECT_EQ(texture(p->panelButtons[2]->getNormalImage()), "c_s5_1_4.png");
+    EXPECT_EQ(playedEffects("metal10.mp3"), 14u);
+    EXPECT_EQ(p->roomSprites[4]->getOpacity(), 0);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[1], 1);
+    EXPECT_EQ(closeUp(p), nullptr);
+    tapFrom(p, 1, 6, 1, 7);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), std::vector<int>{139});
+}
+
+TEST_F(PlayScripts, Room16BoxTakesTheLockPartThenItsDialsTurn) {
+    GamePlayScene* p = room(16);
+    tapFrom(p, 6, 2, 6, 3);
+    ASSERT_EQ(closeUpPicture(p), "c_s16_2_1.png");
+    press(p, 1);  // the closed box's dials do nothing
+    EXPECT_EQ(p->panelCells[3], 1);
+    tapCloseUp(p);  // without the part: the same close-up again
+    ASSERT_EQ(closeUpPicture(p), "c_s16_2_1.png");
+    EXPECT_EQ(p->stageState[8], 0);
+    give(p, {139});
+    select(p, 139);
+    tapCloseUp(p);
+    EXPECT_TRUE(bar(p).empty());
+    EXPECT_EQ(p->stageState[8], 1);
+    EXPECT_EQ(texture(p->roomSprites[11]), "g_s16_1_3.png");
+    EXPECT_EQ(texture(p->digitSprites[0]), "c_s9_s1.png");
+    press(p, 1, 2);
+    press(p, 2, 3);
+    press(p, 3, 6);
+    EXPECT_EQ(texture(p->digitSprites[2]), "c_s9_s7.png");
+    EXPECT_EQ(playedEffects("on07.wav"), 1u);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[8], 2);
+    EXPECT_EQ(texture(p->roomSprites[11]), "g_s16_1_2b.png");
+    tapFrom(p, 6, 2, 6, 3);
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(bar(p), std::vector<int>{103});
+}
+
+TEST_F(PlayScripts, Room16RowTwoTurnsTheSecondLockBeforeColumnFiveKeys) {
+    GamePlayScene* p = room(16);
+    p->stageState[3] = 1;
+    tapFrom(p, 5, 6, 5, 7);
+    standAt(p, 5, 2);
+    press(p, 4);
+    EXPECT_EQ(p->panelCells[3], 2);
+    EXPECT_EQ(playedEffects("piano_f1.mp3"), 0u);
+    press(p, 3);
+    EXPECT_EQ(playedEffects("piano_e1.mp3"), 1u);
+    EXPECT_EQ(p->melodyStep, 1);
+}
+
+TEST_F(PlayScripts, Room16LidWithTheCollectibleOwned) {
+    setKey("collection_16", 1);
+    GamePlayScene* p = room(16);
+    tapFrom(p, 4, 3, 4, 4);
+    EXPECT_EQ(texture(p->roomSprites[17]), "g_s16_5b.png");
+    EXPECT_EQ(p->roomSprites[17]->getOpacity(), 255);
+    tapFrom(p, 4, 3, 4, 4);
+    EXPECT_EQ(playedEffects("decide2.wav"), 0u);
+}
