@@ -410,6 +410,10 @@ TEST_F(Room14, TheClothMarksTheSwitchesAndTheGridOpensTheBox) {
     give(p, {135});
     tapFrom(p, 2, 2, 2, 3);
     ASSERT_EQ(closeUpPicture(p), "c_s14_1.png");
+    p->stage14_nunoCheck();  // the cover tapped without the cloth
+    EXPECT_EQ(playedEffects("chari13_a.wav"), 1u);
+    EXPECT_EQ(p->stageState[2], 0);
+    EXPECT_NE(closeUp(p), nullptr);
     press(p, 1);  // without the cloth: only the switch
     EXPECT_EQ(p->panelCells[0], 1);
     select(p, 135);

@@ -206,6 +206,10 @@ public:
     // Reads the stored integer (0 when absent) and stores one (flushed).
     static int storedInt(const char* key);
     static void storeInt(const char* key, int value);
+    // Room 14: a tap with the cloth on the dirty switch panel wipes it.
+    void stage14_nunoCheck();
+    // Room 14: the exit opens once the three wall torches burn together.
+    void stage14_clearCheck();
 
     // --- members (the visit's state) ------------------------------------------
     GamePlayLayer* gamePlayLayer = nullptr;
@@ -317,11 +321,6 @@ public:
 
     // Replaces `textLines` with a file's lines; returns the new generation.
     int loadTextLines(const engine::ValueVector& lines);
-
-    // Room 14: a tap with the cloth on the dirty switch panel wipes it.
-    void stage14_nunoCheck();
-    // Room 14: the exit opens once the three wall torches burn together.
-    void stage14_clearCheck();
 
 private:
     GamePlayScene() = default;
