@@ -252,6 +252,10 @@ public:
     // The normal ending in the last room: the flying figure, then the room slides away.
     void stage23_2_ending();
     void stage23_2_ending_2();
+    // Room 14: a tap with the cloth on the dirty switch panel wipes it.
+    void stage14_nunoCheck();
+    // Room 14: the exit opens once the three wall torches burn together.
+    void stage14_clearCheck();
 
     // --- members (the visit's state) ------------------------------------------
     GamePlayLayer* gamePlayLayer = nullptr;
