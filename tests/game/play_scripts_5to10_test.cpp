@@ -273,6 +273,25 @@ TEST_P(EnlargedBox, EachExamineStepsTheBox) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, EnlargedBox, ::testing::ValuesIn(kBoxes));
 
+// The ladder spots of rooms 6 and 9 belong to the shared tail: the room's
+// script leaves their touch alone.
+struct LadderCase {
+    int room, heroX, heroY, ladderX, ladderY;
+};
+class RoomLadder : public Scripts, public ::testing::WithParamInterface<LadderCase> {};
+const LadderCase kLadders[] = {{6, 4, 5, 4, 4}, {9, 5, 3, 5, 2}};
+
+TEST_P(RoomLadder, SpotStillReachesTheSharedTail) {
+    const LadderCase& c = GetParam();
+    GamePlayScene* p = room(c.room);
+    standAt(p, c.heroX, c.heroY);
+    tapSpot(c.ladderX, c.ladderY, false);
+    harness->advanceSeconds(2.5);
+    EXPECT_TRUE(holds(p, 104));
+    EXPECT_EQ(p->ladderGrid[static_cast<std::size_t>(play::cell(c.ladderX, c.ladderY))], 0);
+}
+INSTANTIATE_TEST_SUITE_P(Cases, RoomLadder, ::testing::ValuesIn(kLadders));
+
 // --- room 7 -------------------------------------------------------------------------
 
 TEST_F(Scripts, Room7LockSolvesWithItsCodeAndTheBarrierTakesTwoTaps) {

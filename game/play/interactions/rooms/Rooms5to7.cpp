@@ -21,6 +21,9 @@ Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
     return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
 }
 
+// The ladder spot and the cart belong to the shared tail, not to a room.
+bool forTheTail(int kind) { return kind == kLadderTouchKind || kind == kCartTouchKind; }
+
 void reachUp(BirdClass* hero) {
     if (hero) hero->animation_hand_UP();
 }
@@ -110,6 +113,7 @@ void room5Arrangements(GamePlayScene& scene) {
 
 TapEnd room5Taps(GamePlayScene& scene, BirdClass* hero) {
     const int kind = scene.touchKind;
+    if (forTheTail(kind)) return TapEnd::GoOn;
     scene.touchKind = 0;
     const int dir = scene.touchDirection;
     auto& st = scene.stageState;
@@ -208,6 +212,7 @@ void room6Solution(GamePlayScene& scene) {
 
 TapEnd room6Taps(GamePlayScene& scene, BirdClass* hero) {
     const int kind = scene.touchKind;
+    if (forTheTail(kind)) return TapEnd::GoOn;
     scene.touchKind = 0;
     const int dir = scene.touchDirection;
     auto& st = scene.stageState;
@@ -398,6 +403,7 @@ void room7Fishing(GamePlayScene& scene, BirdClass* hero) {
 
 TapEnd room7Taps(GamePlayScene& scene, BirdClass* hero) {
     const int kind = scene.touchKind;
+    if (forTheTail(kind)) return TapEnd::GoOn;
     scene.touchKind = 0;
     const int dir = scene.touchDirection;
     auto& st = scene.stageState;

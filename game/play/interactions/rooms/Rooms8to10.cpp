@@ -72,6 +72,9 @@ Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
     return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
 }
 
+// The ladder spot and the cart belong to the shared tail, not to a room.
+bool forTheTail(int kind) { return kind == kLadderTouchKind || kind == kCartTouchKind; }
+
 void reachUp(BirdClass* hero) {
     if (hero) hero->animation_hand_UP();
 }
@@ -185,6 +188,7 @@ void room8Shaft(GamePlayScene& scene) {
 
 TapEnd room8Taps(GamePlayScene& scene, BirdClass* hero) {
     const int kind = scene.touchKind;
+    if (forTheTail(kind)) return TapEnd::GoOn;
     scene.touchKind = 0;
     const int dir = scene.touchDirection;
     auto& st = scene.stageState;
@@ -334,6 +338,7 @@ TapEnd room9Taps(GamePlayScene& scene, BirdClass* hero) {
         return TapEnd::GoOn;
     }
     const int kind = scene.touchKind;
+    if (forTheTail(kind)) return TapEnd::GoOn;
     scene.touchKind = 0;
     const int dir = scene.touchDirection;
     switch (kind) {
@@ -510,6 +515,7 @@ constexpr std::array<Weight, 4> kRoom10Weights = {
 
 TapEnd room10Taps(GamePlayScene& scene, BirdClass*) {
     const int kind = scene.touchKind;
+    if (forTheTail(kind)) return TapEnd::GoOn;
     scene.touchKind = 0;
     if (scene.touchDirection == 0) return TapEnd::GoOn;
     if (kind >= 11 && kind <= 18) {
