@@ -61,6 +61,15 @@ protected:
                         return b->getNormalImage() ? b->getNormalImage()->getFileName() : "";
         return "";
     }
+    // Panel button k (1 to 4) pressed.
+    static void pressDial(GamePlayScene* p, int k) {
+        switch (k) {
+            case 1: p->button_pushed_01(); break;
+            case 2: p->button_pushed_02(); break;
+            case 3: p->button_pushed_03(); break;
+            default: p->button_pushed_04(); break;
+        }
+    }
     static std::string picture(const GamePlayScene* p, int slot) {
         const Sprite* s = p->roomSprites[static_cast<std::size_t>(slot)];
         return s ? s->getFileName() : "";
@@ -474,10 +483,8 @@ TEST_F(Scripts, Room8LockItemsAndBarrier) {
     tapSpot(6, 5);
     EXPECT_EQ(closeUp(p), "c_s9_2_1.png");
     const int code[4] = {3, 1, 8, 5};
-    void (GamePlayScene::*dial[4])() = {&GamePlayScene::button_pushed_01, &GamePlayScene::button_pushed_02,
-                                        &GamePlayScene::button_pushed_03, &GamePlayScene::button_pushed_04};
     for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < code[k]; ++i) (p->*dial[k])();
+        for (int i = 0; i < code[k]; ++i) pressDial(p, k + 1);
     EXPECT_EQ(p->digitSprites[2]->getFileName(), "c_s9_s8.png");
     harness->advanceSeconds(0.4);
     EXPECT_EQ(p->stageState[3], 1);
@@ -528,10 +535,8 @@ TEST_F(Scripts, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
     EXPECT_FALSE(holds(p, 148));
     EXPECT_EQ(closeUp(p), "c_s10_1_1d.png");
     const int code[4] = {8, 7, 6, 3};
-    void (GamePlayScene::*dial[4])() = {&GamePlayScene::button_pushed_01, &GamePlayScene::button_pushed_02,
-                                        &GamePlayScene::button_pushed_03, &GamePlayScene::button_pushed_04};
     for (int k = 0; k < 4; ++k)
-        for (int i = 0; i < code[k]; ++i) (p->*dial[k])();
+        for (int i = 0; i < code[k]; ++i) pressDial(p, k + 1);
     EXPECT_EQ(p->digitSprites[0]->getFileName(), "c_s9_s8.png");
     harness->advanceSeconds(0.4);
     EXPECT_EQ(p->stageState[2], 1);
