@@ -257,6 +257,12 @@ public:
     // Room 14: the exit opens once the three wall torches burn together.
     void stage14_clearCheck();
 
+    // Room 5's box and room 8's shaft key (close-up taps), room 8's lift buttons.
+    void button_pushed_item_stage06();
+    void button_pushed_item_stage09();
+    void button_pushed_UP();
+    void button_pushed_DOWN();
+
     // --- members (the visit's state) ------------------------------------------
     GamePlayLayer* gamePlayLayer = nullptr;
     std::string hintKey;

@@ -86,6 +86,17 @@ LayerColor* openCloseUpForItem(GamePlayScene& scene, const std::string& picture,
     return openCloseUp(scene, picture, point, [owner] { owner->button_pushed_item(); });
 }
 
+Sprite* addLoopingPicture(LayerColor* overlay, const std::vector<std::string>& frames, double delay, Vec2 point,
+                          int z) {
+    if (!overlay || frames.empty()) return nullptr;
+    Sprite* s = Sprite::create(frames.front());
+    if (!s) return nullptr;
+    s->setPosition(point);
+    overlay->addChild(s, z);
+    if (Animate* a = Animate::create(Animation{frames, delay, 1, true})) s->runAction(RepeatForever::create(a));
+    return s;
+}
+
 bool closeUpOpen(const GamePlayScene& scene) { return scene.getChildByTag(kCloseUpTag) != nullptr; }
 
 bool dismissCloseUp(GamePlayScene& scene) {
@@ -179,7 +190,9 @@ void addPanel(GamePlayScene& scene, LayerColor* overlay, const Panel& panel) {
                                         ? valuePicture(panel.valuePictures, panelValue(scene, panel.firstCell + k))
                                         : std::string(panel.buttonPicture ? panel.buttonPicture : "");
         auto pushed = panel.pushed;
-        MenuItemImage* b = MenuItemImage::create(picture, picture, [owner, pushed, k](Ref*) {
+        const std::string pressed =
+            !panel.valuePictures && panel.buttonSelectedPicture ? panel.buttonSelectedPicture : picture;
+        MenuItemImage* b = MenuItemImage::create(picture, pressed, [owner, pushed, k](Ref*) {
             if (pushed) pushed(*owner, k + 1);
         });
         scene.panelButtons[static_cast<std::size_t>(k)] = b;

@@ -49,6 +49,10 @@ engine::LayerColor* openCloseUpForItem(GamePlayScene& scene, const std::string& 
 bool closeUpOpen(const GamePlayScene& scene);
 // Removes an open close-up; false when none was open.
 bool dismissCloseUp(GamePlayScene& scene);
+// A picture on a close-up at `point` that cycles through `frames` every
+// `delay` seconds for as long as the close-up lives.
+engine::Sprite* addLoopingPicture(engine::LayerColor* overlay, const std::vector<std::string>& frames, double delay,
+                                  engine::Vec2 point, int z = 0);
 
 // --- items and sounds ------------------------------------------------------------
 
@@ -107,6 +111,8 @@ struct Panel {
     float spacing = 14;
     engine::Vec2 menuPoint;
     void (*pushed)(GamePlayScene& scene, int button) = nullptr;
+    // Digits apart: the buttons' pressed picture (else buttonPicture).
+    const char* buttonSelectedPicture = nullptr;
 };
 // Adds the panel's buttons (panelButtons, panelMenu) and digits to a
 // close-up overlay.
