@@ -12,10 +12,11 @@ using play_test::PlayTest;
 
 namespace {
 
-class Scripts : public PlayTest {
+class ScriptsRooms5to10 : public PlayTest {
 protected:
     // A room entered from the stair, its intro over.
     GamePlayScene* room(int r) {
+        markTutorialsSeen();
         GamePlayScene* p = open(r);
         harness->advanceSeconds(4.6);
         return p;
@@ -92,7 +93,7 @@ struct ReceptacleCase {
     int givenId;      // 0: none
     bool staysSelected;
 };
-class Room5Receptacles : public Scripts, public ::testing::WithParamInterface<ReceptacleCase> {};
+class Room5Receptacles : public ScriptsRooms5to10, public ::testing::WithParamInterface<ReceptacleCase> {};
 const ReceptacleCase kReceptacles[] = {
     {"middleGivesItsItem", 4, 6, 4, 2, 2, 0, 0, 112, false},
     {"rightFromItsSide", 6, 7, 7, 3, 3, 0, 0, 113, false},
@@ -126,7 +127,7 @@ TEST_P(Room5Receptacles, TakeAndPlacePieces) {
 INSTANTIATE_TEST_SUITE_P(Cases, Room5Receptacles, ::testing::ValuesIn(kReceptacles),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Scripts, Room5SlabSlidesOnceForItsArrangementOnALiftUpSpot) {
+TEST_F(ScriptsRooms5to10, Room5SlabSlidesOnceForItsArrangementOnALiftUpSpot) {
     GamePlayScene* p = room(5);
     p->stageState[1] = 1;
     p->stageState[2] = 3;
@@ -161,7 +162,7 @@ TEST_F(Scripts, Room5SlabSlidesOnceForItsArrangementOnALiftUpSpot) {
     EXPECT_EQ(playedEffects("goro03.mp3"), 1u);
 }
 
-TEST_F(Scripts, Room5BoxOpensThenGivesItsPieceOnceAndTheHiddenPlaceItsCollectible) {
+TEST_F(ScriptsRooms5to10, Room5BoxOpensThenGivesItsPieceOnceAndTheHiddenPlaceItsCollectible) {
     GamePlayScene* p = room(5);
     p->stageState[1] = 0;
     standAt(p, 2, 3);
@@ -205,7 +206,7 @@ TEST_F(Scripts, Room5BoxOpensThenGivesItsPieceOnceAndTheHiddenPlaceItsCollectibl
 
 // --- room 6 -------------------------------------------------------------------------
 
-TEST_F(Scripts, Room6SlotsInOrderUnlockTheBarrierWhichThenBreaks) {
+TEST_F(ScriptsRooms5to10, Room6SlotsInOrderUnlockTheBarrierWhichThenBreaks) {
     GamePlayScene* p = room(6);
     standAt(p, 6, 2);
     tapSpot(5, 2);
@@ -257,7 +258,7 @@ struct BoxCase {
     const char* picture;
     const char* key;  // the collectible taken, or null
 };
-class EnlargedBox : public Scripts, public ::testing::WithParamInterface<BoxCase> {};
+class EnlargedBox : public ScriptsRooms5to10, public ::testing::WithParamInterface<BoxCase> {};
 const BoxCase kBoxes[] = {
     {6, 6, 0, 3, "s_18_1.png", nullptr}, {6, 6, 1, 2, "s_18_1.png", nullptr},
     {6, 6, 2, 1, "s_18.png", nullptr},   {6, 6, 3, 2, "s_18_1.png", "collection_07"},
@@ -287,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnlargedBox, ::testing::ValuesIn(kBoxes));
 struct LadderCase {
     int room, heroX, heroY, ladderX, ladderY;
 };
-class RoomLadder : public Scripts, public ::testing::WithParamInterface<LadderCase> {};
+class RoomLadder : public ScriptsRooms5to10, public ::testing::WithParamInterface<LadderCase> {};
 const LadderCase kLadders[] = {{6, 4, 5, 4, 4}, {9, 5, 3, 5, 2}};
 
 TEST_P(RoomLadder, SpotStillReachesTheSharedTail) {
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoomLadder, ::testing::ValuesIn(kLadders));
 
 // --- room 7 -------------------------------------------------------------------------
 
-TEST_F(Scripts, Room7LockSolvesWithItsCodeAndTheBarrierTakesTwoTaps) {
+TEST_F(ScriptsRooms5to10, Room7LockSolvesWithItsCodeAndTheBarrierTakesTwoTaps) {
     GamePlayScene* p = room(7);
     standAt(p, 1, 6);
     hold(p, 101);
@@ -343,7 +344,7 @@ TEST_F(Scripts, Room7LockSolvesWithItsCodeAndTheBarrierTakesTwoTaps) {
     EXPECT_EQ(opacity(p, 4), 0);
 }
 
-TEST_F(Scripts, Room7FishingKeepsTheRodAndSpendsItsSpot) {
+TEST_F(ScriptsRooms5to10, Room7FishingKeepsTheRodAndSpendsItsSpot) {
     GamePlayScene* p = room(7);
     standAt(p, 2, 6);
     hold(p, 120);
@@ -361,7 +362,7 @@ TEST_F(Scripts, Room7FishingKeepsTheRodAndSpendsItsSpot) {
     EXPECT_EQ(playedEffects("water-throw-stone1.mp3"), 1u);
 }
 
-TEST_F(Scripts, Room7UseActionGivesTheCollectibleNearItsPlaceAndItem119Elsewhere) {
+TEST_F(ScriptsRooms5to10, Room7UseActionGivesTheCollectibleNearItsPlaceAndItem119Elsewhere) {
     GamePlayScene* p = room(7);
     standAt(p, 6, 2);
     tapSpot(7, 2);
@@ -387,7 +388,7 @@ TEST_F(Scripts, Room7UseActionGivesTheCollectibleNearItsPlaceAndItem119Elsewhere
 
 // --- room 8 -------------------------------------------------------------------------
 
-TEST_F(Scripts, Room8LiftGoesDownAFloorAPressAndUpInOneMove) {
+TEST_F(ScriptsRooms5to10, Room8LiftGoesDownAFloorAPressAndUpInOneMove) {
     GamePlayScene* p = room(8);
     const Vec2 carTop = p->roomSprites[8]->getPosition();
     const Vec2 viewTop = p->roomSprites[9]->getPosition();
@@ -449,7 +450,7 @@ struct ShaftCase {
     const char* picture;  // "" : no close-up
     bool takesCollectible;
 };
-class Room8Shaft : public Scripts, public ::testing::WithParamInterface<ShaftCase> {};
+class Room8Shaft : public ScriptsRooms5to10, public ::testing::WithParamInterface<ShaftCase> {};
 const ShaftCase kShafts[] = {
     {"firstLook", 0, 0, 7, 0, 0, "c_s9_5.png", false},
     {"keyWhateverTheSign", 0, 1, 7, 0, 0, "c_s9_4a.png", false},
@@ -477,7 +478,7 @@ TEST_P(Room8Shaft, ShowsWhatTheLiftLeft) {
 INSTANTIATE_TEST_SUITE_P(Cases, Room8Shaft, ::testing::ValuesIn(kShafts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Scripts, Room8LockItemsAndBarrier) {
+TEST_F(ScriptsRooms5to10, Room8LockItemsAndBarrier) {
     GamePlayScene* p = room(8);
     standAt(p, 6, 4);
     tapSpot(6, 5);
@@ -518,7 +519,7 @@ TEST_F(Scripts, Room8LockItemsAndBarrier) {
 
 // --- room 9 -------------------------------------------------------------------------
 
-TEST_F(Scripts, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
+TEST_F(ScriptsRooms5to10, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
     GamePlayScene* p = room(9);
     standAt(p, 2, 5);
     tapSpot(2, 6);
@@ -557,7 +558,7 @@ TEST_F(Scripts, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
     EXPECT_EQ(closeUp(p), "");
 }
 
-TEST_F(Scripts, Room9FrontViewWithItem146KeepsItSelectedUntilTheCloseUpCloses) {
+TEST_F(ScriptsRooms5to10, Room9FrontViewWithItem146KeepsItSelectedUntilTheCloseUpCloses) {
     GamePlayScene* p = room(9);
     standAt(p, 6, 2);
     hold(p, 146);
@@ -573,7 +574,7 @@ TEST_F(Scripts, Room9FrontViewWithItem146KeepsItSelectedUntilTheCloseUpCloses) {
     EXPECT_EQ(closeUp(p), "c_s10_2_1m.png");
 }
 
-TEST_F(Scripts, Room9SideOfTheObjectOpensWithItem123AndGivesTheKeyOnTheThirdTap) {
+TEST_F(ScriptsRooms5to10, Room9SideOfTheObjectOpensWithItem123AndGivesTheKeyOnTheThirdTap) {
     GamePlayScene* p = room(9);
     standAt(p, 5, 3);
     hold(p, 123);
@@ -609,7 +610,7 @@ struct SecretCase {
     int otherRoom, before, after;
     const char* sound;
 };
-class Room9Secret : public Scripts, public ::testing::WithParamInterface<SecretCase> {};
+class Room9Secret : public ScriptsRooms5to10, public ::testing::WithParamInterface<SecretCase> {};
 const SecretCase kSecrets[] = {
     {0, 0, 0, nullptr}, {2, 0, 1, "sound02.mp3"}, {2, 1, 2, "contact02.mp3"}, {2, 2, 2, nullptr}};
 
@@ -632,7 +633,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Room9Secret, ::testing::ValuesIn(kSecrets));
 
 // --- room 10 ------------------------------------------------------------------------
 
-TEST_F(Scripts, Room10SlotsBlockTheirCellsAndABalanceOpensTheGate) {
+TEST_F(ScriptsRooms5to10, Room10SlotsBlockTheirCellsAndABalanceOpensTheGate) {
     GamePlayScene* p = room(10);
     EXPECT_EQ(p->gridAt(5, 6), 1);
     standAt(p, 4, 6);
