@@ -31,6 +31,18 @@ const Family kKama{&BirdClass::animation_kama_UP, &BirdClass::animation_kama_L, 
 const Family kPush{&BirdClass::animation_up, &BirdClass::animation_push_L, &BirdClass::animation_down,
                    &BirdClass::animation_push_R};
 
+void reachUp(BirdClass* hero) {
+    if (hero) hero->animation_hand_UP();
+}
+
+void faceUp(BirdClass* hero) {
+    if (hero) hero->animation_up();
+}
+
+Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
+    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
+}
+
 Vec2 heroinePosition(GamePlayScene& scene) {
     BirdClass* hero = scene.heroine();
     return hero && hero->sprite ? hero->sprite->getPosition() : Vec2();

@@ -30,6 +30,11 @@ extern const Family kIdle, kSquat, kHand, kWater, kPickaxe, kKama, kPush;
 
 // The heroine's picture position (her sprite's corner), or (0, 0).
 engine::Vec2 heroinePosition(GamePlayScene& scene);
+// She reaches up, or looks up; nothing without her.
+void reachUp(BirdClass* hero);
+void faceUp(BirdClass* hero);
+// A point given from the window's centre.
+engine::Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy);
 // Turns her towards the touched side (touchDirection): up and down play
 // those members; right plays the left member mirrored, left the right
 // member unmirrored. False, doing nothing, when touchDirection names no

@@ -41,9 +41,6 @@ void showSwitch(MenuItemImage* b, int button, int value, bool clothLaid) {
     b->setSelectedImageFile(p.on);
 }
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
 // Laying the cloth: the panel again, with the marked pictures.
 void layCloth(GamePlayScene& scene) {

@@ -41,7 +41,7 @@ void showButton(GamePlayScene& scene, bool up, const char* normal, const char* p
     b->setSelectedImageFile(pressed);
 }
 
-void reachUp(GamePlayScene& scene) {
+void heroineReachesUp(GamePlayScene& scene) {
     if (BirdClass* hero = scene.heroine()) hero->animation_hand_UP();
 }
 
@@ -93,7 +93,7 @@ LayerColor* openShaftView(GamePlayScene& scene, const std::string& picture, Clos
 
 void GamePlayScene::button_pushed_DOWN() {
     if (!touchEnabled) return;
-    play::reachUp(*this);
+    play::heroineReachesUp(*this);
     touchEnabled = false;
     play::showButton(*this, false, "c_s9_3_3.png", "c_s9_3_3.png");
 
@@ -185,5 +185,5 @@ void GamePlayScene::button_pushed_UP() {
             upEnd();
         playSound("mecha20.wav");
     }
-    play::reachUp(*this);
+    play::heroineReachesUp(*this);
 }

@@ -76,9 +76,6 @@ void room2AfterMove(GamePlayScene& scene, BirdClass&) {
     }
 }
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
 void hide(Sprite* s) {
     if (s) s->setOpacity(0);
@@ -90,9 +87,6 @@ void show(Sprite* s, const char* picture) {
 
 Vec2 positionOf(const Sprite* s) { return s ? s->getPosition() : Vec2(); }
 
-void reachUp(BirdClass* hero) {
-    if (hero) hero->animation_hand_UP();
-}
 
 // A smoke puff from a particle file, started at `at`.
 ParticleSystem* smoke(GamePlayScene& scene, const char* file, Vec2 at, int z, bool removeWhenDone) {

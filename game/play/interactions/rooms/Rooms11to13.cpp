@@ -19,17 +19,8 @@ namespace {
 
 Sprite* slot(GamePlayScene& scene, int k) { return scene.roomSprites[static_cast<std::size_t>(k)]; }
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
-void reachUp(BirdClass* hero) {
-    if (hero) hero->animation_hand_UP();
-}
 
-void faceUp(BirdClass* hero) {
-    if (hero) hero->animation_up();
-}
 
 // A fresh particle system in roomParticles[k]; an earlier one stays where it is.
 ParticleSystem* emit(GamePlayScene& scene, int k, const char* file, Vec2 at, int z) {

@@ -23,9 +23,6 @@ constexpr int kUnlitTorch = 102;
 
 Sprite* slot(GamePlayScene& scene, int k) { return scene.roomSprites[static_cast<std::size_t>(k)]; }
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
 void flip(BirdClass* hero, bool flipped) {
     if (hero && hero->sprite) hero->sprite->setFlippedX(flipped);

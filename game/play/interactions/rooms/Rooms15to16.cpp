@@ -18,17 +18,8 @@ namespace {
 
 Sprite* picture(GamePlayScene& scene, int k) { return scene.roomSprites[static_cast<std::size_t>(k)]; }
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
-void reachUp(BirdClass* hero) {
-    if (hero) hero->animation_hand_UP();
-}
 
-void faceUp(BirdClass* hero) {
-    if (hero) hero->animation_up();
-}
 
 void flip(BirdClass* hero, bool flipped) {
     if (hero && hero->sprite) hero->sprite->setFlippedX(flipped);

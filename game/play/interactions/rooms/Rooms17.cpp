@@ -83,15 +83,9 @@ void room17Landed(GamePlayScene& scene, BirdClass& hero) {
 constexpr int kTorchItem = 102;
 constexpr int kFireItem = 128;
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
 void hand(BirdClass* hero) {
     if (hero) hero->animation_hand_UP();
-}
-void faceUp(BirdClass* hero) {
-    if (hero) hero->animation_up();
 }
 
 // The picture's menu is the first child of a close-up overlay.

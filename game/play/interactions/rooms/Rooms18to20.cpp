@@ -80,13 +80,7 @@ void room18Landed(GamePlayScene& scene, BirdClass& hero) {
 
 // --- shared by the three rooms --------------------------------------------------
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
-void reachUp(BirdClass* hero) {
-    if (hero) hero->animation_hand_UP();
-}
 
 // The heroine turns only when the spot lies on her right (touchDirection 2).
 void fromTheLeftOnly(GamePlayScene& scene, const Family& family) {

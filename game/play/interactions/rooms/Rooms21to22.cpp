@@ -64,9 +64,6 @@ void room21Landed(GamePlayScene& scene, BirdClass& hero) {
     }
 }
 
-void reachUp(BirdClass* hero) {
-    if (hero) hero->animation_hand_UP();
-}
 
 // --- room 21: the box, the three passages, the secret button ---------------------
 

@@ -18,9 +18,6 @@ namespace {
 constexpr int kPickaxe = 105;
 constexpr int kSickle = 149;
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
 void storeNumbered(const char* pattern, int k, int value) {
     char key[32];

@@ -24,12 +24,6 @@ Vec2 fromMiddle(const GamePlayScene& s, float dx, float dy) {
     return Vec2(s.winSize.width / 2 + dx, s.winSize.height / 2 + dy);
 }
 
-void faceUp(BirdClass* hero) {
-    if (hero) hero->animation_up();
-}
-void reachUp(BirdClass* hero) {
-    if (hero) hero->animation_hand_UP();
-}
 
 Sprite* slot(GamePlayScene& s, int k) { return s.roomSprites[static_cast<std::size_t>(k)]; }
 

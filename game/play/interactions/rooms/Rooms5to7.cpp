@@ -17,19 +17,10 @@ namespace play {
 
 namespace {
 
-Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy) {
-    return Vec2(scene.winSize.width / 2 + dx, scene.winSize.height / 2 + dy);
-}
 
 // The ladder spot and the cart belong to the shared tail, not to a room.
 bool forTheTail(int kind) { return kind == kLadderTouchKind || kind == kCartTouchKind; }
 
-void reachUp(BirdClass* hero) {
-    if (hero) hero->animation_hand_UP();
-}
-void faceUp(BirdClass* hero) {
-    if (hero) hero->animation_up();
-}
 
 void hide(GamePlayScene& scene, int slot) {
     if (Sprite* s = scene.roomSprites[static_cast<std::size_t>(slot)]) s->setOpacity(0);
