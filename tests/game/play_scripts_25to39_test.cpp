@@ -135,7 +135,9 @@ TEST_F(PlayScriptsStage21, LadderPartsKeyAndCollectibleAreEachTakenOnce) {
         EXPECT_EQ(p->stageState[c.kind == 302 && c.room == 28 ? 2 : 1], 1) << c.room << " " << c.key;
         const std::size_t held = c.item ? 1u : 0u;
         EXPECT_EQ(bar(p).size(), held) << c.room << " " << c.key;
-        if (c.item) EXPECT_EQ(bar(p).front(), c.item) << c.room;
+        if (c.item) {
+            EXPECT_EQ(bar(p).front(), c.item) << c.room;
+        }
         tapCell(c.sx, c.sy, 1.0);
         EXPECT_EQ(bar(p).size(), held) << c.room << " " << c.key << ": taken twice";
     }
