@@ -1,5 +1,6 @@
-// The authored room files of rooms 0 to 16: each reads through LocAssets,
-// holds only known piece types on board cells, and places exactly one heroine.
+// The authored room files of every room in the room table: each reads
+// through LocAssets, holds only known piece types on board cells with no
+// blocking cell used twice, and places exactly one heroine.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,11 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/services/Value.h"
 #include "platform/LocAssets.h"
+#include "play/board/RoomTable.h"
 
 namespace {
 
@@ -26,9 +29,12 @@ bool knownType(const std::string& type) {
     return (n >= 1 && n <= 20) || (n >= 31 && n <= 50);
 }
 
-int intField(const engine::ValueMap& entry, const char* key) {
+int intField(const engine::ValueMap& entry, const char* key, bool& ok) {
     auto it = entry.find(key);
-    if (it == entry.end() || it->second.getType() != engine::Value::Type::Integer) return 0;
+    if (it == entry.end() || it->second.getType() != engine::Value::Type::Integer) {
+        ok = false;
+        return 0;
+    }
     return it->second.asInt();
 }
 
@@ -37,17 +43,17 @@ struct RoomFile {
     const char* file;
 };
 
-const RoomFile kRooms[] = {
-    {0, "Stage_1.plist"},   {1, "Stage_2.plist"},   {2, "Stage_3.plist"},      {3, "Stage_4.plist"},
-    {4, "Stage_5.plist"},   {5, "Stage_6.plist"},   {6, "Stage_7.plist"},      {7, "Stage_8.plist"},
-    {8, "Stage_9.plist"},   {9, "Stage_10.plist"},  {10, "Stage_11.plist"},    {11, "Stage_12.plist"},
-    {12, "Stage_13.plist"}, {13, "Stage_13_1.plist"}, {14, "Stage_14.plist"}, {15, "Stage_15.plist"},
-    {16, "Stage_16.plist"},
-};
+// Every room of the room table, with the file it reads.
+std::vector<RoomFile> roomFiles() {
+    std::vector<RoomFile> out;
+    for (int room = 0; room < play::kRoomCount; ++room)
+        if (const play::RoomInfo* info = play::roomInfo(room)) out.push_back({room, info->stageFile});
+    return out;
+}
 
 void PrintTo(const RoomFile& r, std::ostream* os) { *os << r.file; }
 
-class RoomFilesA : public ::testing::TestWithParam<RoomFile> {};
+class RoomFiles : public ::testing::TestWithParam<RoomFile> {};
 
 std::string roomName(const ::testing::TestParamInfo<RoomFile>& info) {
     return "Room" + std::to_string(info.param.room);
@@ -55,7 +61,18 @@ std::string roomName(const ::testing::TestParamInfo<RoomFile>& info) {
 
 }  // namespace
 
-TEST_P(RoomFilesA, EntriesAreKnownPiecesOnTheBoard) {
+TEST(RoomFileTypes, KnownTypeNames) {
+    EXPECT_TRUE(knownType("EVENT_01"));
+    EXPECT_TRUE(knownType("EVENT_20"));
+    EXPECT_TRUE(knownType("EVENT_31"));
+    EXPECT_TRUE(knownType("EVENT_50"));
+    EXPECT_FALSE(knownType("EVENT_21"));
+    EXPECT_FALSE(knownType("EVENT_00"));
+    EXPECT_FALSE(knownType("EVENT_5"));
+    EXPECT_FALSE(knownType("BLOCK_SQUARE_1"));
+}
+
+TEST_P(RoomFiles, EntriesAreKnownPiecesOnTheBoard) {
     if (std::getenv("LUMBRAVA_ASSETS") == nullptr) GTEST_SKIP() << "LUMBRAVA_ASSETS is not set";
     const RoomFile& r = GetParam();
     const engine::ValueVector entries = LocAssets::getInstance()->getValueVectorFromFile(r.file);
@@ -70,8 +87,10 @@ TEST_P(RoomFilesA, EntriesAreKnownPiecesOnTheBoard) {
             << r.file << " entry " << i << " has no type";
         const std::string& name = type->second.asString();
         EXPECT_TRUE(knownType(name)) << r.file << " entry " << i << ": " << name;
-        const int x = intField(entry, "position_x");
-        const int y = intField(entry, "position_y");
+        bool ok = true;
+        const int x = intField(entry, "position_x", ok);
+        const int y = intField(entry, "position_y", ok);
+        ASSERT_TRUE(ok) << r.file << " entry " << i << " lacks an integer position";
         EXPECT_TRUE(x >= 1 && x <= 7 && y >= 1 && y <= 7) << r.file << " entry " << i << " at " << x << "," << y;
         const bool wide = name == "BLOCK_RECTANGLE_WIDTH_0" || name == "EVENT_TOROKKO_01";
         const bool tall = name == "BLOCK_RECTANGLE_HEIGHT_0";
@@ -92,4 +111,4 @@ TEST_P(RoomFilesA, EntriesAreKnownPiecesOnTheBoard) {
     EXPECT_EQ(heroines, 1) << r.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms0To16, RoomFilesA, ::testing::ValuesIn(kRooms), roomName);
+INSTANTIATE_TEST_SUITE_P(AllRooms, RoomFiles, ::testing::ValuesIn(roomFiles()), roomName);
