@@ -16,12 +16,9 @@
 using namespace engine;
 
 namespace {
-SavedDataHandler* store() { return SavedDataHandler::sharedSavedDataHandler(); }
+using scenes::replaceWithFade;
 
-void replaceWithFade(float seconds, Scene* next, const Color3B& color = colors::black) {
-    if (!next) return;
-    if (auto* fade = TransitionFade::create(seconds, next, color)) Director::getInstance()->replaceScene(fade);
-}
+SavedDataHandler* store() { return SavedDataHandler::sharedSavedDataHandler(); }
 
 template <class T>
 Scene* sceneOf(T* layer) {

@@ -17,6 +17,10 @@
 using namespace engine;
 
 namespace {
+using scenes::placeSprite;
+using scenes::setPicture;
+using scenes::replaceWithFade;
+
 const EventScene::EventInfo kEvents[EventScene::kEventCount] = {
     {6, "i_d4.png", "cave1.mp3", "event_001.plist", "Event_01_see", 5, "k_e", scenes::kPortraitLeftTag},
     {10, "i_d2.png", "cave1.mp3", "event_002.plist", "Event_02_see", 8, "k_f", scenes::kPortraitRightTag},
@@ -29,22 +33,6 @@ const Vec2 kPlatePlace(83, 258);
 
 SavedDataHandler* store() { return SavedDataHandler::sharedSavedDataHandler(); }
 
-Sprite* placeSprite(Node* parent, const std::string& file, Vec2 pos, int z, int tag = kInvalidTag) {
-    Sprite* s = scenes::makeSprite(file);
-    if (!s) return nullptr;
-    s->setPosition(pos);
-    parent->addChild(s, z, tag);
-    return s;
-}
-
-void setPicture(Sprite* s, const std::string& file) {
-    if (s) s->setTexture(file);
-}
-
-void replaceWithFade(float seconds, Scene* next) {
-    if (!next) return;
-    if (auto* fade = TransitionFade::create(seconds, next)) Director::getInstance()->replaceScene(fade);
-}
 }  // namespace
 
 int EventScene::eventModeTag = 0;

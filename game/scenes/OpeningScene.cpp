@@ -15,6 +15,9 @@
 using namespace engine;
 
 namespace {
+using scenes::placeSprite;
+using scenes::setPicture;
+
 struct IntroLine {
     const char* key;
     const char* text;
@@ -34,17 +37,6 @@ constexpr IntroLine kIntro[7] = {
 // Both speaker plates rest here.
 const Vec2 kPlatePlace(83, 258);
 
-Sprite* placeSprite(Node* parent, const std::string& file, Vec2 pos, int z, int tag = kInvalidTag) {
-    Sprite* s = scenes::makeSprite(file);
-    if (!s) return nullptr;
-    s->setPosition(pos);
-    parent->addChild(s, z, tag);
-    return s;
-}
-
-void setPicture(Sprite* s, const std::string& file) {
-    if (s) s->setTexture(file);
-}
 }  // namespace
 
 Scene* OpeningScene::scene() {

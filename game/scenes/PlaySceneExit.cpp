@@ -25,10 +25,7 @@ constexpr double kSquashSeconds = 0.2;
 constexpr double kUnsquashSeconds = 0.1;
 constexpr double kHandOverDelay = 1.2;
 
-void replaceWithFade(float seconds, Scene* next) {
-    if (!next) return;
-    if (auto* fade = TransitionFade::create(seconds, next)) Director::getInstance()->replaceScene(fade);
-}
+using scenes::replaceWithFade;
 
 }  // namespace
 

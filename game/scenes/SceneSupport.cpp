@@ -1,6 +1,8 @@
 #include "scenes/SceneSupport.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Transition.h"
 #include "engine/services/Texture.h"
 #include "platform/SavedDataHandler.h"
 
@@ -26,6 +28,24 @@ engine::Sprite* makeSprite(const std::string& file) {
 engine::Label* makeTextLabel(const std::string& text, float size) {
     if (engine::Label* l = engine::Label::createWithTTF(text, kTextFont, size)) return l;
     return engine::Label::createWithSystemFont(text, "", size);
+}
+
+engine::Sprite* placeSprite(engine::Node* parent, const std::string& file, engine::Vec2 pos, int z, int tag) {
+    engine::Sprite* s = makeSprite(file);
+    if (!s) return nullptr;
+    s->setPosition(pos);
+    parent->addChild(s, z, tag);
+    return s;
+}
+
+void setPicture(engine::Sprite* s, const std::string& file) {
+    if (s) s->setTexture(file);
+}
+
+void replaceWithFade(float seconds, engine::Scene* next, const engine::Color3B& color) {
+    if (!next) return;
+    if (auto* fade = engine::TransitionFade::create(seconds, next, color))
+        engine::Director::getInstance()->replaceScene(fade);
 }
 
 void removeTextures(const std::vector<std::string>& files) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Label.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 
 namespace scenes {
@@ -26,6 +27,15 @@ engine::Sprite* makeSprite(const std::string& file);
 // A label in the game's TTF font; a system-font label when the font file
 // is missing.
 engine::Label* makeTextLabel(const std::string& text, float size);
+
+// A picture (blank when it cannot be loaded) at `pos`, added to `parent`
+// at `z` with `tag`.
+engine::Sprite* placeSprite(engine::Node* parent, const std::string& file, engine::Vec2 pos, int z,
+                            int tag = engine::kInvalidTag);
+// Shows another picture on `s`, when there is one.
+void setPicture(engine::Sprite* s, const std::string& file);
+// Replaces the running scene by `next` through a fade; nothing without one.
+void replaceWithFade(float seconds, engine::Scene* next, const engine::Color3B& color = engine::colors::black);
 
 // Drops every listed picture from the texture cache.
 void removeTextures(const std::vector<std::string>& files);
