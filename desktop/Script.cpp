@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +219,9 @@ bool Script::parse(const std::string& text, const std::string& name, Script& out
         } else if (cmd == "open-true-ending") {
             if (w.size() != 1) return fail("open-true-ending takes no argument");
             add(K::OpenTrueEnding);
+        } else if (cmd == "kill") {
+            if (w.size() != 1) return fail("kill takes no argument");
+            add(K::Kill);
         } else {
             return fail("unknown command \"" + cmd + "\"");
         }
@@ -280,6 +284,10 @@ bool ScriptRunner::run(const ScriptStep& step) {
         return host_.openEvent(int(step.value)) || fail("the event cannot be opened");
     case K::OpenTrueEnding:
         return host_.openTrueEnding() || fail("the true ending cannot be opened");
+    case K::Kill:
+        // As the system would end it: no clean-up, no store close.
+        std::raise(SIGKILL);
+        return fail("still running after SIGKILL");
     case K::ExpectRoom: {
         const int room = host_.currentRoom();
         return room == step.value ||

@@ -45,7 +45,7 @@ namespace desktop {
 struct ScriptStep {
     enum class Kind : std::uint8_t {
         Frames, Tap, Drag, Back, HostAnswer, Screenshot, ExpectTag, ExpectNoTag, ExpectScene, ExpectPicture,
-        SetKey, ExpectKey, OpenRoom, ExpectRoom, OpenEvent, OpenTrueEnding,
+        SetKey, ExpectKey, OpenRoom, ExpectRoom, OpenEvent, OpenTrueEnding, Kill,
     };
     Kind kind = Kind::Frames;
     std::uint32_t line = 0;  // in the file, from 1

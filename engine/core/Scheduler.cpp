@@ -201,8 +201,13 @@ void Scheduler::compact(bool force) {
             slots.timers.clear();
             slots.update = kNone;
         }
-        for (std::size_t i = 0; i < timers_.size(); ++i) byTarget_[timers_[i].target].timers.push_back(i);
-        for (std::size_t i = 0; i < updates_.size(); ++i) byTarget_[updates_[i].target].update = i;
+        // A list left uncompacted still holds removed entries, perhaps of a
+        // node that is gone and whose address a new node now has: only live
+        // entries go back into the index.
+        for (std::size_t i = 0; i < timers_.size(); ++i)
+            if (!timers_[i].removed) byTarget_[timers_[i].target].timers.push_back(i);
+        for (std::size_t i = 0; i < updates_.size(); ++i)
+            if (!updates_[i].removed) byTarget_[updates_[i].target].update = i;
     }
     // A callback may hold the last reference to a node whose destructor
     // unschedules again: free the callbacks only once the lists are settled.

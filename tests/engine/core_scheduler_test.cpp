@@ -402,3 +402,33 @@ TEST_F(CoreScheduler, ManyNodesGoingLeaveTheOthersInOrderAndFindable) {
     EXPECT_LT(nodes[0]->getPositionX(), 7.0f);
     EXPECT_EQ(scheduler->timerCount(), 99u);
 }
+
+// A timer unscheduled while the lists are long enough not to be compacted
+// stays in place as a removed entry; when the updates are compacted and the
+// index is rebuilt, that entry must not be found again: the node (or a new
+// node at a freed node's address) scheduling the same key gets a live timer.
+TEST_F(CoreScheduler, ARemovedTimerIsNotReusedAfterTheUpdatesAreCompacted) {
+    std::vector<Node*> keep;
+    for (int i = 0; i < 40; ++i) {
+        Node* n = addNode();
+        n->schedule([](float) {}, 0.5f, "other");
+        keep.push_back(n);
+    }
+    Node* poller = addNode();
+    poller->schedule([](float) {}, 0.5f, "poll");
+    poller->unschedule("poll");
+    // Enough per-frame updates going at once for their list to be compacted.
+    std::vector<UpdatingNode*> updaters;
+    for (int i = 0; i < 40; ++i) {
+        UpdatingNode* u = UpdatingNode::create([](float) {});
+        scene_->addChild(u);
+        u->scheduleUpdate();
+        updaters.push_back(u);
+    }
+    for (UpdatingNode* u : updaters) u->unscheduleUpdate();
+    int polls = 0;
+    poller->schedule([&polls](float) { ++polls; }, 0.5f, "poll");
+    runTo(61);
+    EXPECT_EQ(polls, 2);
+    EXPECT_TRUE(poller->isScheduled("poll"));
+}
