@@ -1,10 +1,12 @@
-// One frame of 300 sprites in software rendering: through the engine's node
-// tree and SdlRenderer, and the same sprites drawn straight with SDL calls.
-// "engine_over_raw" is the ratio of the two frame times.
+// One frame in software rendering: through the engine's node tree and
+// SdlRenderer, and the same sprites drawn straight with SDL calls.
+// "engine_over_raw" is the ratio of the two frame times: for 300 made-up
+// sprites, and for the room whose frame takes longest to draw.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <vector>
 
 #include "engine/backend/sdl/RawSdlDraw.h"
@@ -12,6 +14,7 @@
 #include "engine/core/Harness.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
+#include "room_bench_support.h"
 
 namespace {
 
@@ -57,7 +60,11 @@ struct Frame {
                 tint.a = 128;
             }
             scene->addChild(s);
-            raw.push_back({tex, engine::Rect(x, y, 64, 64), tint, false});
+            engine::RawSprite r;
+            r.texture = tex;
+            r.rect = engine::Rect(x, y, 64, 64);
+            r.tint = tint;
+            raw.push_back(r);
         }
         harness.director().runWithScene(scene);
         harness.advanceFrames(1);  // the scene runs; no renderer yet
@@ -100,5 +107,100 @@ void BM_EngineOverRaw300Sprites(benchmark::State& state) {
     state.counters["engine_over_raw"] = rawS > 0 ? engineS / rawS : 0;
 }
 BENCHMARK(BM_EngineOverRaw300Sprites)->Unit(benchmark::kMillisecond);
+
+// Notes each quad of a frame as the sprite SDL_RenderCopyEx would draw: its
+// centre, size, turn and mirroring from the corners.
+class QuadRecorder : public engine::Renderer {
+public:
+    std::vector<engine::RawSprite> sprites;
+    void beginFrame(engine::Color4B) override { sprites.clear(); }
+    void drawTexture(engine::Texture* texture, const engine::PixelRect& src, const engine::Quad& dst,
+                     engine::Color4B tint, bool flipX) override {
+        if (texture && tint.a) add(texture, src, dst, tint, flipX);
+    }
+    void drawSolid(const engine::Quad& dst, engine::Color4B color) override {
+        if (color.a) add(nullptr, {}, dst, color, false);
+    }
+    void endFrame() override {}
+
+private:
+    void add(engine::Texture* texture, const engine::PixelRect& src, const engine::Quad& q, engine::Color4B tint,
+             bool flipX) {
+        const engine::Vec2 bl = q.corners[0], br = q.corners[1], tr = q.corners[2], tl = q.corners[3];
+        engine::Vec2 across = br - bl;
+        const engine::Vec2 up = tl - bl;
+        if (across.x * up.y - across.y * up.x < 0) {  // mirrored
+            across = engine::Vec2(-across.x, -across.y);
+            flipX = !flipX;
+        }
+        const float w = std::hypot(across.x, across.y), h = std::hypot(up.x, up.y);
+        const float cx = (bl.x + tr.x) / 2, cy = (bl.y + tr.y) / 2;
+        engine::RawSprite r;
+        r.texture = texture;
+        r.rect = engine::Rect(cx - w / 2, cy - h / 2, w, h);
+        r.tint = tint;
+        r.flipX = flipX;
+        r.src = src;
+        const float degrees = std::atan2(across.y, across.x) * 180.0f / 3.14159265f;
+        r.angle = std::fabs(degrees) < 1e-3f ? 0 : degrees;
+        sprites.push_back(r);
+    }
+};
+
+// Every room opened as a door opens it, after its opening moves; the one
+// whose engine frame is slowest is drawn both ways, frame by frame.
+void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
+    room_bench::GameEnv env;
+    engine::Harness& h = env.harness();
+    engine::OffscreenRenderer out;
+    using Clock = std::chrono::steady_clock;
+    auto engineMs = [&](int frames) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < frames; ++i) h.director().drawScene(out.renderer());
+        return room_bench::msSince(t0) / frames;
+    };
+    constexpr unsigned kSettle = 120;
+    int heaviest = -1;
+    double slowest = 0, engineS = 0, rawS = 0;
+    QuadRecorder recorder;
+    room_bench::Load load;
+    int frames = 0;
+    for (auto _ : state) {
+        for (int room = 0; room < play::kRoomCount; ++room) {
+            if (!play::roomInfo(room) || !room_bench::openRoom(h, room, kSettle)) continue;
+            h.director().drawScene(out.renderer());  // uploads
+            const double ms = engineMs(10);
+            if (ms > slowest) {
+                slowest = ms;
+                heaviest = room;
+            }
+        }
+        if (heaviest < 0 || !room_bench::openRoom(h, heaviest, kSettle)) {
+            state.SkipWithError("no room opened");
+            break;
+        }
+        h.director().drawScene(out.renderer());
+        h.director().drawScene(recorder);
+        load = room_bench::measureLoad(h.director());
+        for (frames = 0; frames < 300; ++frames) {
+            const auto t0 = Clock::now();
+            h.director().drawScene(out.renderer());
+            const auto t1 = Clock::now();
+            engine::drawRawFrame(out.renderer(), recorder.sprites, engine::Color4B{0, 0, 0, 255});
+            const auto t2 = Clock::now();
+            engineS += std::chrono::duration<double>(t1 - t0).count();
+            rawS += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    const double n = frames ? double(frames) : 1;
+    state.counters["heaviest_room"] = heaviest;
+    state.counters["quads"] = double(load.quads);
+    state.counters["geometry_calls"] = double(out.renderer().geometryCalls());
+    state.counters["engine_ms"] = engineS / n * 1e3;
+    state.counters["raw_ms"] = rawS / n * 1e3;
+    state.counters["engine_over_raw"] = rawS > 0 ? engineS / rawS : 0;
+    state.counters["engine_over_budget"] = engineS / n * 1e3 / room_bench::kFrameBudgetMs;
+}
+BENCHMARK(BM_HeaviestRoomEngineOverRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,31 +1,18 @@
 // Loading a room: the play scene's set-up with the room's pictures, state
 // and board, from a cold picture cache, for every room; reported next to
 // loading a near-empty room (room 30's two pictures with an empty room file)
-// as a ratio, with the heaviest room named.
+// and against one frame (16.7 ms) as ratios, with the heaviest room named.
+// The heaviest room is loaded warm as well: again while a scene of it still
+// holds its pictures, as when the room is tried again.
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/audio/RecordingAudio.h"
-#include "engine/backend/sdl/SdlImageDecoder.h"
-#include "engine/backend/sdl/SdlText.h"
-#include "engine/core/Director.h"
-#include "engine/core/Harness.h"
-#include "engine/core/Label.h"
-#include "engine/core/Scene.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/KeyValueStore.h"
-#include "engine/services/Texture.h"
-#include "play/board/GamePlayScene.h"
-#include "play/board/RoomTable.h"
+#include "room_bench_support.h"
 
 namespace fs = std::filesystem;
 
@@ -46,20 +33,33 @@ double loadMs(int room, int rounds) {
     return best;
 }
 
+// Milliseconds of the fastest of `rounds` loads of `room` while an earlier
+// scene of it keeps its pictures in the cache.
+double warmLoadMs(int room, int rounds) {
+    engine::TextureCache::instance().removeAll();
+    engine::RefPtr<engine::Scene> keep(GamePlayScene::sceneWithGameModeTag(room));
+    engine::AutoreleasePool::instance().drain();
+    double best = 1e30;
+    for (int i = 0; i < rounds; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(scene);
+        engine::AutoreleasePool::instance().drain();
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    keep.reset();
+    engine::AutoreleasePool::instance().drain();
+    return best;
+}
+
 void BM_RoomLoad(benchmark::State& state) {
-    const fs::path dir = fs::temp_directory_path() / ("lumbrava_room_bench_" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    room_bench::GameEnv env;
+    const fs::path& dir = env.dir();
     fs::create_directories(dir / "over");
     engine::FileUtils& files = engine::FileUtils::instance();
-    files.setAssetRoot(LUMBRAVA_ASSETS_DIR);
-    engine::KeyValueStore::instance().setPath((dir / "store.sqlite").string());
-    engine::installSdlImageDecoder();
-    engine::Label::setTextBackend(std::make_shared<engine::SdlTextBackend>());
-    engine::AudioEngine::install(std::make_unique<engine::RecordingAudio>());
-    engine::Harness harness;
-    engine::KeyValueStore::instance().setIntegerForKey("stage_move_bool", 1);
 
-    double heaviest = 0, empty = 0;
+    double heaviest = 0, empty = 0, warm = 0;
     int heaviestRoom = -1;
     for (auto _ : state) {
         for (int room = 0; room < play::kRoomCount; ++room) {
@@ -80,17 +80,16 @@ void BM_RoomLoad(benchmark::State& state) {
         empty = loadMs(30, 5);
         files.clearSearchPaths();
         for (const auto& p : paths) files.addSearchPath(p);
+        if (heaviestRoom >= 0) warm = warmLoadMs(heaviestRoom, 5);
     }
-    engine::AudioEngine::end();
-    engine::KeyValueStore::instance().close();
-    engine::Label::setTextBackend(nullptr);
-    fs::remove_all(dir);
 
     state.counters["heaviest_room"] = heaviestRoom;
     state.counters["heaviest_ms"] = heaviest;
     state.counters["empty_ms"] = empty;
     state.counters["heaviest_over_empty"] = empty > 0 ? heaviest / empty : 0;
     state.counters["heaviest_over_frame"] = heaviest / (1000.0 / 60.0);
+    state.counters["heaviest_warm_ms"] = warm;
+    state.counters["heaviest_warm_over_frame"] = warm / (1000.0 / 60.0);
 }
 
 }  // namespace
