@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/backend/sdl/RawSdlDraw.h"
@@ -109,11 +110,16 @@ void BM_EngineOverRaw300Sprites(benchmark::State& state) {
 BENCHMARK(BM_EngineOverRaw300Sprites)->Unit(benchmark::kMillisecond);
 
 // Notes each quad of a frame as the sprite SDL_RenderCopyEx would draw: its
-// centre, size, turn and mirroring from the corners.
+// centre, size, turn and mirroring from the corners; and the area drawn, in
+// design points (the software renderer's work grows with it).
 class QuadRecorder : public engine::Renderer {
 public:
     std::vector<engine::RawSprite> sprites;
-    void beginFrame(engine::Color4B) override { sprites.clear(); }
+    double area = 0;
+    void beginFrame(engine::Color4B) override {
+        sprites.clear();
+        area = 0;
+    }
     void drawTexture(engine::Texture* texture, const engine::PixelRect& src, const engine::Quad& dst,
                      engine::Color4B tint, bool flipX) override {
         if (texture && tint.a) add(texture, src, dst, tint, flipX);
@@ -135,6 +141,7 @@ private:
         }
         const float w = std::hypot(across.x, across.y), h = std::hypot(up.x, up.y);
         const float cx = (bl.x + tr.x) / 2, cy = (bl.y + tr.y) / 2;
+        area += double(w) * double(h);
         engine::RawSprite r;
         r.texture = texture;
         r.rect = engine::Rect(cx - w / 2, cy - h / 2, w, h);
@@ -148,30 +155,25 @@ private:
 };
 
 // Every room opened as a door opens it, after its opening moves; the one
-// whose engine frame is slowest is drawn both ways, frame by frame.
+// that draws the most area is drawn both ways, frame by frame ("screens" is
+// that area over the window's).
 void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
     room_bench::GameEnv env;
     engine::Harness& h = env.harness();
     engine::OffscreenRenderer out;
     using Clock = std::chrono::steady_clock;
-    auto engineMs = [&](int frames) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < frames; ++i) h.director().drawScene(out.renderer());
-        return room_bench::msSince(t0) / frames;
-    };
     constexpr unsigned kSettle = 120;
     int heaviest = -1;
-    double slowest = 0, engineS = 0, rawS = 0;
+    double mostArea = 0, engineS = 0, rawS = 0, pixelsOff = 0;
     QuadRecorder recorder;
     room_bench::Load load;
     int frames = 0;
     for (auto _ : state) {
         for (int room = 0; room < play::kRoomCount; ++room) {
             if (!play::roomInfo(room) || !room_bench::openRoom(h, room, kSettle)) continue;
-            h.director().drawScene(out.renderer());  // uploads
-            const double ms = engineMs(10);
-            if (ms > slowest) {
-                slowest = ms;
+            h.director().drawScene(recorder);
+            if (recorder.area > mostArea) {
+                mostArea = recorder.area;
                 heaviest = room;
             }
         }
@@ -182,6 +184,20 @@ void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
         h.director().drawScene(out.renderer());
         h.director().drawScene(recorder);
         load = room_bench::measureLoad(h.director());
+        // How far the raw frame is from the engine's: the share of pixels
+        // off by more than a little in some channel.
+        engine::Image a, b;
+        out.renderer().readPixels(a);
+        engine::drawRawFrame(out.renderer(), recorder.sprites, engine::Color4B{0, 0, 0, 255});
+        out.renderer().readPixels(b);
+        std::size_t off = 0;
+        for (std::size_t i = 0; i + 3 < a.rgba.size() && a.rgba.size() == b.rgba.size(); i += 4)
+            for (std::size_t c = 0; c < 3; ++c)
+                if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 8) {
+                    ++off;
+                    break;
+                }
+        pixelsOff = a.rgba.empty() ? 1 : double(off) / double(a.rgba.size() / 4);
         for (frames = 0; frames < 300; ++frames) {
             const auto t0 = Clock::now();
             h.director().drawScene(out.renderer());
@@ -195,6 +211,8 @@ void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
     const double n = frames ? double(frames) : 1;
     state.counters["heaviest_room"] = heaviest;
     state.counters["quads"] = double(load.quads);
+    state.counters["screens"] = mostArea / (640.0 * 1136.0);
+    state.counters["raw_pixels_off"] = pixelsOff;
     state.counters["geometry_calls"] = double(out.renderer().geometryCalls());
     state.counters["engine_ms"] = engineS / n * 1e3;
     state.counters["raw_ms"] = rawS / n * 1e3;

@@ -46,10 +46,12 @@ void BM_HeaviestRoomTick(benchmark::State& state) {
     for (auto _ : state) {
         for (int room = 0; room < play::kRoomCount; ++room) {
             if (!play::roomInfo(room) || !openRoom(h, room, kSettleFrames)) continue;
-            const Ticks t = timeFrames(h, 240);
+            // The quietest of a few runs, so that other work on the machine counts less.
+            double ms = 1e30;
+            for (int run = 0; run < 8; ++run) ms = std::min(ms, timeFrames(h, 30).meanMs);
             const Load l = measureLoad(h.director());
-            if (t.meanMs > heaviestMs) {
-                heaviestMs = t.meanMs;
+            if (ms > heaviestMs) {
+                heaviestMs = ms;
                 heaviest = room;
             }
             if (l.nodes > nodesMax) {
