@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -109,51 +108,6 @@ void BM_EngineOverRaw300Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineOverRaw300Sprites)->Unit(benchmark::kMillisecond);
 
-// Notes each quad of a frame as the sprite SDL_RenderCopyEx would draw: its
-// centre, size, turn and mirroring from the corners; and the area drawn, in
-// design points (the software renderer's work grows with it).
-class QuadRecorder : public engine::Renderer {
-public:
-    std::vector<engine::RawSprite> sprites;
-    double area = 0;
-    void beginFrame(engine::Color4B) override {
-        sprites.clear();
-        area = 0;
-    }
-    void drawTexture(engine::Texture* texture, const engine::PixelRect& src, const engine::Quad& dst,
-                     engine::Color4B tint, bool flipX) override {
-        if (texture && tint.a) add(texture, src, dst, tint, flipX);
-    }
-    void drawSolid(const engine::Quad& dst, engine::Color4B color) override {
-        if (color.a) add(nullptr, {}, dst, color, false);
-    }
-    void endFrame() override {}
-
-private:
-    void add(engine::Texture* texture, const engine::PixelRect& src, const engine::Quad& q, engine::Color4B tint,
-             bool flipX) {
-        const engine::Vec2 bl = q.corners[0], br = q.corners[1], tr = q.corners[2], tl = q.corners[3];
-        engine::Vec2 across = br - bl;
-        const engine::Vec2 up = tl - bl;
-        if (across.x * up.y - across.y * up.x < 0) {  // mirrored
-            across = engine::Vec2(-across.x, -across.y);
-            flipX = !flipX;
-        }
-        const float w = std::hypot(across.x, across.y), h = std::hypot(up.x, up.y);
-        const float cx = (bl.x + tr.x) / 2, cy = (bl.y + tr.y) / 2;
-        area += double(w) * double(h);
-        engine::RawSprite r;
-        r.texture = texture;
-        r.rect = engine::Rect(cx - w / 2, cy - h / 2, w, h);
-        r.tint = tint;
-        r.flipX = flipX;
-        r.src = src;
-        const float degrees = std::atan2(across.y, across.x) * 180.0f / 3.14159265f;
-        r.angle = std::fabs(degrees) < 1e-3f ? 0 : degrees;
-        sprites.push_back(r);
-    }
-};
-
 // Every room opened as a door opens it, after its opening moves; the one
 // that draws the most area is drawn both ways, frame by frame ("screens" is
 // that area over the window's).
@@ -165,15 +119,15 @@ void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
     constexpr unsigned kSettle = 120;
     int heaviest = -1;
     double mostArea = 0, engineS = 0, rawS = 0, pixelsOff = 0;
-    QuadRecorder recorder;
+    engine::RawFrameRecorder recorder;
     room_bench::Load load;
     int frames = 0;
     for (auto _ : state) {
         for (int room = 0; room < play::kRoomCount; ++room) {
             if (!play::roomInfo(room) || !room_bench::openRoom(h, room, kSettle)) continue;
             h.director().drawScene(recorder);
-            if (recorder.area > mostArea) {
-                mostArea = recorder.area;
+            if (recorder.area() > mostArea) {
+                mostArea = recorder.area();
                 heaviest = room;
             }
         }
@@ -188,7 +142,7 @@ void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
         // off by more than a little in some channel.
         engine::Image a, b;
         out.renderer().readPixels(a);
-        engine::drawRawFrame(out.renderer(), recorder.sprites, engine::Color4B{0, 0, 0, 255});
+        engine::drawRawFrame(out.renderer(), recorder.sprites(), engine::Color4B{0, 0, 0, 255});
         out.renderer().readPixels(b);
         std::size_t off = 0;
         for (std::size_t i = 0; i + 3 < a.rgba.size() && a.rgba.size() == b.rgba.size(); i += 4)
@@ -202,7 +156,7 @@ void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
             const auto t0 = Clock::now();
             h.director().drawScene(out.renderer());
             const auto t1 = Clock::now();
-            engine::drawRawFrame(out.renderer(), recorder.sprites, engine::Color4B{0, 0, 0, 255});
+            engine::drawRawFrame(out.renderer(), recorder.sprites(), engine::Color4B{0, 0, 0, 255});
             const auto t2 = Clock::now();
             engineS += std::chrono::duration<double>(t1 - t0).count();
             rawS += std::chrono::duration<double>(t2 - t1).count();

@@ -36,4 +36,40 @@ void drawRawFrame(SdlRenderer& renderer, const std::vector<RawSprite>& sprites, 
     SDL_SetRenderTarget(sdl, nullptr);
 }
 
+void RawFrameRecorder::beginFrame(Color4B) {
+    sprites_.clear();
+    area_ = 0;
+}
+
+void RawFrameRecorder::drawTexture(Texture* texture, const PixelRect& src, const Quad& dst, Color4B tint,
+                                   bool flipX) {
+    if (texture && tint.a) add(texture, src, dst, tint, flipX);
+}
+
+void RawFrameRecorder::drawSolid(const Quad& dst, Color4B color) {
+    if (color.a) add(nullptr, PixelRect{}, dst, color, false);
+}
+
+void RawFrameRecorder::add(Texture* texture, const PixelRect& src, const Quad& q, Color4B tint, bool flipX) {
+    const Vec2 bl = q.corners[0], br = q.corners[1], tr = q.corners[2], tl = q.corners[3];
+    Vec2 across = br - bl;
+    const Vec2 up = tl - bl;
+    if (across.x * up.y - across.y * up.x < 0) {  // mirrored
+        across = Vec2(-across.x, -across.y);
+        flipX = !flipX;
+    }
+    const float w = std::hypot(across.x, across.y), h = std::hypot(up.x, up.y);
+    const float cx = (bl.x + tr.x) / 2, cy = (bl.y + tr.y) / 2;
+    area_ += double(w) * double(h);
+    RawSprite r;
+    r.texture = texture;
+    r.rect = Rect(cx - w / 2, cy - h / 2, w, h);
+    r.tint = tint;
+    r.flipX = flipX;
+    r.src = src;
+    const float degrees = std::atan2(across.y, across.x) * 180.0f / 3.14159265f;
+    r.angle = std::fabs(degrees) < 1e-3f ? 0 : degrees;
+    sprites_.push_back(r);
+}
+
 }  // namespace engine
