@@ -3,7 +3,9 @@
 // opened as a door opens it and timed after its opening moves; the room
 // with the slowest mean frame is then timed again on its own, longer.
 // "tick_over_budget" is its mean frame over the budget, "worst_over_budget"
-// its slowest single frame over the budget.
+// its slowest single frame over the budget; "opening_worst_over_budget" the
+// same for its opening moves (the two seconds after the frame it starts in,
+// "entry_frame_ms", which runs its entry).
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +43,7 @@ void BM_HeaviestRoomTick(benchmark::State& state) {
     int heaviest = -1, mostNodes = -1, mostParticles = -1;
     double heaviestMs = 0;
     std::size_t nodesMax = 0, particlesMax = 0;
-    Ticks best;
+    Ticks entry, opening, best;
     Load load;
     for (auto _ : state) {
         for (int room = 0; room < play::kRoomCount; ++room) {
@@ -63,10 +65,12 @@ void BM_HeaviestRoomTick(benchmark::State& state) {
                 mostParticles = room;
             }
         }
-        if (heaviest < 0 || !openRoom(h, heaviest, kSettleFrames)) {
+        if (heaviest < 0 || !openRoom(h, heaviest, 0)) {
             state.SkipWithError("no room opened");
             break;
         }
+        entry = timeFrames(h, 1);
+        opening = timeFrames(h, kSettleFrames - 1);
         best = timeFrames(h, 1200);
         load = measureLoad(h.director());
     }
@@ -80,6 +84,9 @@ void BM_HeaviestRoomTick(benchmark::State& state) {
     state.counters["worst_tick_ms"] = best.worstMs;
     state.counters["tick_over_budget"] = best.meanMs / kFrameBudgetMs;
     state.counters["worst_over_budget"] = best.worstMs / kFrameBudgetMs;
+    state.counters["entry_frame_ms"] = entry.worstMs;
+    state.counters["opening_worst_tick_ms"] = opening.worstMs;
+    state.counters["opening_worst_over_budget"] = opening.worstMs / kFrameBudgetMs;
 }
 BENCHMARK(BM_HeaviestRoomTick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
