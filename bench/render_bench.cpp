@@ -1,7 +1,8 @@
 // One frame in software rendering: through the engine's node tree and
 // SdlRenderer, and the same sprites drawn straight with SDL calls.
 // "engine_over_raw" is the ratio of the two frame times: for 300 made-up
-// sprites, and for the room whose frame takes longest to draw.
+// sprites, and for the room that draws the most area, "engine_over_budget"
+// its engine frame against the 16.7 ms frame budget.
 
 #include <benchmark/benchmark.h>
 
