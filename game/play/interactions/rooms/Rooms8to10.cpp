@@ -67,14 +67,6 @@ void room10AfterMove(GamePlayScene& scene, BirdClass&) {
     }
 }
 
-
-
-// The ladder spot and the cart belong to the shared tail, not to a room.
-bool forTheTail(int kind) { return kind == kLadderTouchKind || kind == kCartTouchKind; }
-
-void hide(GamePlayScene& scene, int slot) {
-    if (Sprite* s = scene.roomSprites[static_cast<std::size_t>(slot)]) s->setOpacity(0);
-}
 Sprite* addPicture(LayerColor* overlay, const char* file, Vec2 at, int z, int opacity = 255) {
     if (!overlay) return nullptr;
     Sprite* s = Sprite::create(file);
