@@ -10,6 +10,7 @@
 #include "engine/services/Log.h"
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
+#include "play/interactions/RoomScripts.h"
 #include "play/items/ItemClass.h"
 
 using namespace engine;
@@ -89,6 +90,30 @@ void showPicture(GamePlayScene& scene, int k, const char* file) {
 }
 
 bool forTheTail(int touchKind) { return touchKind == kLadderTouchKind || touchKind == kCartTouchKind; }
+
+TapEnd barrier(GamePlayScene& scene, int stateSlot, int lockPicture, int barrierPicture) {
+    if (stateSlot < 0 || stateSlot >= static_cast<int>(scene.stageState.size())) return TapEnd::GoOn;
+    int& state = scene.stageState[static_cast<std::size_t>(stateSlot)];
+    if (state == 0) {
+        if (selected(scene, 101)) {
+            state = 1;
+            useUpSelected(scene);
+            sound(scene, "chari05_b.wav");
+            turnHeroine(scene, kSquat);
+            hide(scene, lockPicture);
+            return TapEnd::EndHandler;
+        }
+        turnHeroine(scene, kSquat);
+        sound(scene, "metal1.mp3");
+    } else if (state == 1) {
+        sound(scene, "crash09.wav");
+        turnHeroine(scene, kSquat);
+        hide(scene, barrierPicture);
+        state = 2;
+        scene.exitOpen = 1;
+    }
+    return TapEnd::GoOn;
+}
 
 // --- close-ups -----------------------------------------------------------------
 

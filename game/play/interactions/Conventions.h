@@ -18,6 +18,8 @@ class GamePlayScene;
 
 namespace play {
 
+enum class TapEnd;
+
 // --- the heroine ---------------------------------------------------------------
 
 // An animation family of the heroine: the member for each side.
@@ -55,6 +57,10 @@ void setPicture(GamePlayScene& scene, int k, const char* file);
 void showPicture(GamePlayScene& scene, int k, const char* file);
 // The ladder spot and the cart belong to the shared tail, not to a room.
 bool forTheTail(int touchKind);
+// A barrier with its lock, state in stageState[stateSlot]: item 101 opens
+// the lock (picture `lockPicture` hidden, and the tap ends there), the next
+// tap breaks the barrier (`barrierPicture` hidden) and opens the exit.
+TapEnd barrier(GamePlayScene& scene, int stateSlot, int lockPicture, int barrierPicture);
 
 // --- close-ups -----------------------------------------------------------------
 
