@@ -77,31 +77,6 @@ Sprite* addPicture(LayerColor* overlay, const char* file, Vec2 at, int z, int op
     return s;
 }
 
-// The barrier of rooms 8 and 9 and its lock: item 101 opens the lock, the
-// next tap breaks the barrier and opens the exit.
-TapEnd barrier(GamePlayScene& scene, int stateSlot, int lockPicture, int barrierPicture) {
-    int& state = scene.stageState[static_cast<std::size_t>(stateSlot)];
-    if (state == 0) {
-        if (selected(scene, 101)) {
-            state = 1;
-            useUpSelected(scene);
-            sound(scene, "chari05_b.wav");
-            turnHeroine(scene, kSquat);
-            hide(scene, lockPicture);
-            return TapEnd::EndHandler;
-        }
-        turnHeroine(scene, kSquat);
-        sound(scene, "metal1.mp3");
-    } else if (state == 1) {
-        sound(scene, "crash09.wav");
-        turnHeroine(scene, kSquat);
-        hide(scene, barrierPicture);
-        state = 2;
-        scene.exitOpen = 1;
-    }
-    return TapEnd::GoOn;
-}
-
 // --- room 8 ------------------------------------------------------------------------
 
 Panel room8Lock(GamePlayScene& scene);
