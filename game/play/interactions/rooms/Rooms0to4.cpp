@@ -329,25 +329,7 @@ TapEnd room3Taps(GamePlayScene& scene, BirdClass* hero) {
             }
             break;
         case 6:
-            if (side == 0) break;
-            if (state[0] == 0 && selected(scene, 101)) {
-                state[0] = 1;
-                useUpSelected(scene);
-                sound(scene, "chari05_b.wav");
-                turnHeroine(scene, kSquat);
-                hide(scene.roomSprites[6]);
-                return TapEnd::EndHandler;
-            }
-            if (state[0] == 0) {
-                turnHeroine(scene, kSquat);
-                sound(scene, "metal1.mp3");
-            } else if (state[0] == 1) {
-                sound(scene, "crash09.wav");
-                turnHeroine(scene, kSquat);
-                hide(scene.roomSprites[5]);
-                state[0] = 2;
-                scene.exitOpen = 1;
-            }
+            if (side != 0) return barrier(scene, 0, 6, 5);
             break;
         case 17:
             if (side == 3 && state[5] == 0 && selected(scene, 108)) room3Fish(scene);
