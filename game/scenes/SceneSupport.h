@@ -2,6 +2,7 @@
 // Small helpers shared by the screens: sounds behind the stored switch,
 // sprites that survive a missing picture, and texture-list removal.
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ engine::Sprite* placeSprite(engine::Node* parent, const std::string& file, engin
 void setPicture(engine::Sprite* s, const std::string& file);
 // Replaces the running scene by `next` through a fade; nothing without one.
 void replaceWithFade(float seconds, engine::Scene* next, const engine::Color3B& color = engine::colors::black);
+
+// A row of three tiles scrolling left: a tile further left than half its
+// width and 10 moves behind the one before it (the first behind the last),
+// overlapping it by 5. Nothing when a tile is missing.
+void wrapTileRow(const std::array<engine::Sprite*, 3>& row);
 
 // Drops every listed picture from the texture cache.
 void removeTextures(const std::vector<std::string>& files);
