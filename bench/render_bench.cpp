@@ -177,3 +177,24 @@ void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
 BENCHMARK(BM_HeaviestRoomEngineOverRaw)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A full-screen half-transparent colour over the frame, as a fade draws it.
+void BM_FullScreenFadeOverlay(benchmark::State& state) {
+    engine::OffscreenRenderer out;
+    engine::SdlRenderer& r = out.renderer();
+    engine::Quad q;
+    q.corners[0] = engine::Vec2(0, 0);
+    q.corners[1] = engine::Vec2(640, 0);
+    q.corners[2] = engine::Vec2(640, 1136);
+    q.corners[3] = engine::Vec2(0, 1136);
+    for (auto _ : state) {
+        r.beginFrame(engine::Color4B{0, 0, 0, 255});
+        r.drawSolid(q, engine::Color4B{255, 255, 255, 128});
+        r.endFrame();
+    }
+}
+BENCHMARK(BM_FullScreenFadeOverlay)->Unit(benchmark::kMillisecond);
+
+}  // namespace
