@@ -1,7 +1,9 @@
 // Loading a room: the play scene's set-up with the room's pictures, state
 // and board, from a cold picture cache, for every room; reported next to
 // loading a near-empty room (room 30's two pictures with an empty room file)
-// as a ratio, with the heaviest room named.
+// as a ratio, with the heaviest room named. Also the same build after its
+// pictures were decoded ahead, as the stair and the loading screen do while
+// their tap or wait runs.
 
 #include <benchmark/benchmark.h>
 
@@ -26,16 +28,22 @@
 #include "engine/services/Texture.h"
 #include "play/board/GamePlayScene.h"
 #include "play/board/RoomTable.h"
+#include "scenes/StageFlow.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Milliseconds of the fastest of `rounds` loads of `room`, each from a cold cache.
-double loadMs(int room, int rounds) {
+// Milliseconds of the fastest of `rounds` loads of `room`, each from a cold
+// cache, or with the room's pictures decoded ahead first.
+double loadMs(int room, int rounds, bool ahead = false) {
     double best = 1e30;
     for (int i = 0; i < rounds; ++i) {
         engine::TextureCache::instance().removeAll();
+        if (ahead) {
+            stage_flow::preloadRoom(room);
+            engine::TextureCache::instance().finishPreloads();
+        }
         const auto t0 = std::chrono::steady_clock::now();
         engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
         const auto t1 = std::chrono::steady_clock::now();
@@ -59,8 +67,8 @@ void BM_RoomLoad(benchmark::State& state) {
     engine::Harness harness;
     engine::KeyValueStore::instance().setIntegerForKey("stage_move_bool", 1);
 
-    double heaviest = 0, empty = 0;
-    int heaviestRoom = -1;
+    double heaviest = 0, empty = 0, heaviestAhead = 0;
+    int heaviestRoom = -1, heaviestAheadRoom = -1;
     for (auto _ : state) {
         for (int room = 0; room < play::kRoomCount; ++room) {
             if (!play::roomInfo(room)) continue;
@@ -68,6 +76,11 @@ void BM_RoomLoad(benchmark::State& state) {
             if (ms > heaviest) {
                 heaviest = ms;
                 heaviestRoom = room;
+            }
+            const double ahead = loadMs(room, 5, true);
+            if (ahead > heaviestAhead) {
+                heaviestAhead = ahead;
+                heaviestAheadRoom = room;
             }
         }
         // Room 30 with an empty room file stands for an empty room.
@@ -91,6 +104,8 @@ void BM_RoomLoad(benchmark::State& state) {
     state.counters["empty_ms"] = empty;
     state.counters["heaviest_over_empty"] = empty > 0 ? heaviest / empty : 0;
     state.counters["heaviest_over_frame"] = heaviest / (1000.0 / 60.0);
+    state.counters["heaviest_decoded_ahead_room"] = heaviestAheadRoom;
+    state.counters["heaviest_decoded_ahead_ms"] = heaviestAhead;
 }
 
 }  // namespace
