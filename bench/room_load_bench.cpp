@@ -3,7 +3,9 @@
 // loading a near-empty room (room 30's two pictures with an empty room file)
 // and against one frame (16.7 ms) as ratios, with the heaviest room named.
 // The heaviest room is loaded warm as well: again while a scene of it still
-// holds its pictures, as when the room is tried again.
+// holds its pictures, as when the room is tried again. Also every build after
+// its pictures were decoded ahead, as the stair and the loading screen do
+// while their tap or wait runs.
 
 #include <benchmark/benchmark.h>
 
@@ -13,16 +15,23 @@
 #include <fstream>
 
 #include "room_bench_support.h"
+#include "engine/services/Texture.h"
+#include "scenes/StageFlow.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Milliseconds of the fastest of `rounds` loads of `room`, each from a cold cache.
-double loadMs(int room, int rounds) {
+// Milliseconds of the fastest of `rounds` loads of `room`, each from a cold
+// cache, or with the room's pictures decoded ahead first.
+double loadMs(int room, int rounds, bool ahead = false) {
     double best = 1e30;
     for (int i = 0; i < rounds; ++i) {
         engine::TextureCache::instance().removeAll();
+        if (ahead) {
+            stage_flow::preloadRoom(room);
+            engine::TextureCache::instance().finishPreloads();
+        }
         const auto t0 = std::chrono::steady_clock::now();
         engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
         const auto t1 = std::chrono::steady_clock::now();
@@ -59,8 +68,8 @@ void BM_RoomLoad(benchmark::State& state) {
     fs::create_directories(dir / "over");
     engine::FileUtils& files = engine::FileUtils::instance();
 
-    double heaviest = 0, empty = 0, warm = 0;
-    int heaviestRoom = -1;
+    double heaviest = 0, empty = 0, warm = 0, heaviestAhead = 0;
+    int heaviestRoom = -1, heaviestAheadRoom = -1;
     for (auto _ : state) {
         for (int room = 0; room < play::kRoomCount; ++room) {
             if (!play::roomInfo(room)) continue;
@@ -68,6 +77,11 @@ void BM_RoomLoad(benchmark::State& state) {
             if (ms > heaviest) {
                 heaviest = ms;
                 heaviestRoom = room;
+            }
+            const double ahead = loadMs(room, 5, true);
+            if (ahead > heaviestAhead) {
+                heaviestAhead = ahead;
+                heaviestAheadRoom = room;
             }
         }
         // Room 30 with an empty room file stands for an empty room.
@@ -90,6 +104,9 @@ void BM_RoomLoad(benchmark::State& state) {
     state.counters["heaviest_over_frame"] = heaviest / (1000.0 / 60.0);
     state.counters["heaviest_warm_ms"] = warm;
     state.counters["heaviest_warm_over_frame"] = warm / (1000.0 / 60.0);
+    state.counters["heaviest_decoded_ahead_room"] = heaviestAheadRoom;
+    state.counters["heaviest_decoded_ahead_ms"] = heaviestAhead;
+    state.counters["heaviest_decoded_ahead_over_frame"] = heaviestAhead / (1000.0 / 60.0);
 }
 
 }  // namespace

@@ -60,6 +60,17 @@ std::vector<std::string> OpeningScene::textureList() {
     return t;
 }
 
+std::vector<std::string> OpeningScene::openingPictures() {
+    return {"k.png",  "i_d5.png",   "k_b1.png",   "k_a1.png", "i_v.png",   "i_k_a1.png",
+            "i_k_b1.png", "i_h1.png", "skip_a.png", "skip_b.png", "k_g1.png"};
+}
+
+// Once the title is gone, the stair's pictures are decoded ahead for the skip.
+void OpeningScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    scenes::preloadTextures(StageSelect::openingPictures());
+}
+
 bool OpeningScene::init() {
     if (!Layer::init()) return false;
 

@@ -63,7 +63,13 @@ void wrapTileRow(const std::array<engine::Sprite*, 3>& row) {
 
 void removeTextures(const std::vector<std::string>& files) {
     auto& cache = engine::TextureCache::instance();
-    for (const std::string& f : files) cache.removeTextureForKey(f);
+    for (const std::string& f : files) cache.releaseTexture(f);
+}
+
+void preloadTextures(const std::vector<std::string>& files) { engine::TextureCache::instance().preload(files); }
+
+void preloadFontPages(const std::string& fntFile) {
+    if (auto font = engine::BMFont::load(fntFile)) preloadTextures(font->pages);
 }
 
 void appendNumbered(std::vector<std::string>& out, const std::string& prefix, int first, int last) {

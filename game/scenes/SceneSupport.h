@@ -43,8 +43,13 @@ void replaceWithFade(float seconds, engine::Scene* next, const engine::Color3B& 
 // overlapping it by 5. Nothing when a tile is missing.
 void wrapTileRow(const std::array<engine::Sprite*, 3>& row);
 
-// Drops every listed picture from the texture cache.
+// Lets every listed picture leave the texture cache once no scene shows it
+// (a scene fading out keeps its pictures until it is gone).
 void removeTextures(const std::vector<std::string>& files);
+// Starts decoding pictures the next screen shows, off the engine's thread.
+void preloadTextures(const std::vector<std::string>& files);
+// The pages of a bitmap font, decoded ahead the same way.
+void preloadFontPages(const std::string& fntFile);
 
 // "prefix1.png" ... "prefixN.png" appended to `out`.
 void appendNumbered(std::vector<std::string>& out, const std::string& prefix, int first, int last);
