@@ -51,6 +51,7 @@
 #include "engine/services/Texture.h"
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
+#include "platform/LocAssets.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/BirdClass.h"
 #include "play/board/BoardRules.h"
@@ -260,7 +261,12 @@ std::string boardProblem(const GamePlayScene& p, bool touchDown) {
             for (int j = 0; j < f.h; ++j) {
                 const int x = piece->gridX + i, y = piece->gridY + j;
                 const std::size_t c = std::size_t(play::cell(x, y));
-                if (p.collisionGrid[c] == 0)
+                // A scene on its way out (the true ending's lead-in) may open
+                // cells under the heroine: no touch reaches the board again.
+                // Room 44's stair and lift set the heroine's cell without
+                // marking it; her next drag end marks it.
+                const bool unmarkedRide = kind == play::kPlayerTag && GamePlayScene::getGameModeTag() == 44;
+                if (p.collisionGrid[c] == 0 && !p.leavingScene && !unmarkedRide)
                     return fail("piece kind %d at (%d, %d) covers cell (%d, %d), which collisionGrid has open", kind,
                                 piece->gridX, piece->gridY, x, y);
                 if (owner[c])
@@ -331,6 +337,37 @@ std::vector<int> entriesOf(int room) {
             for (int i = m.entryFrom; i <= m.entryTo; ++i) e.insert(i);
     if (e.empty()) e = {0, 1};
     return {e.begin(), e.end()};
+}
+
+// "latestStage" on a first visit: the stair place before the room's stage
+// is cleared. A room without a progress row belongs to the stage of the
+// nearest room below that has one or that the stair opens; a stair room
+// without a row opens once the stage before it is cleared.
+int firstVisitStage(int room) {
+    for (int r = room; r >= 0; --r) {
+        if (const stage_flow::ProgressRow* row = stage_flow::progressRow(r)) return row->before;
+        if (!stairRoom(r)) continue;
+        for (int q = r - 1; q >= 0; --q)
+            if (const stage_flow::ProgressRow* row = stage_flow::progressRow(q)) return row->after;
+        return 0;
+    }
+    return 0;
+}
+
+// The inner wall cells (BLOCK_ZERO) of a room's file.
+std::vector<std::pair<int, int>> innerWalls(int room) {
+    std::vector<std::pair<int, int>> out;
+    const play::RoomInfo* info = play::roomInfo(room);
+    if (!info || !info->stageFile) return out;
+    for (const engine::Value& v : LocAssets::getInstance()->getValueVectorFromFile(info->stageFile)) {
+        if (v.getType() != engine::Value::Type::Map) continue;
+        const engine::ValueMap& m = v.asValueMap();
+        auto t = m.find("type"), x = m.find("position_x"), y = m.find("position_y");
+        if (t == m.end() || x == m.end() || y == m.end() || t->second.asString() != "BLOCK_ZERO_0") continue;
+        const int cx = x->second.asInt(), cy = y->second.asInt();
+        if (board::onBoard(cx, cy)) out.emplace_back(cx, cy);
+    }
+    return out;
 }
 
 // Keys the rooms store as they are played (0 or 1 each).
@@ -460,7 +497,8 @@ private:
         const stage_flow::ProgressRow* row = stage_flow::progressRow(room_);
         int place = info && info->stairPlace ? info->stairPlace : (row ? row->after : 1);
         // A first visit, a replay, or a player further on.
-        const int first = row ? row->before : std::max(0, place - 1);
+        const int first = firstVisitStage(room_);
+        (void)place;
         const int latest = chance(0.6) ? first : pick(first, 27);
         set("latestStage", latest);
         set("op", chance(0.9) ? 1 : 0);
@@ -475,11 +513,14 @@ private:
                 std::snprintf(k, sizeof k, "collection_%02d", n);
                 set(k, 1);
             }
-        // Ladders set up on an earlier visit.
+        // Ladders set up on an earlier visit: they stand on the room's inner
+        // walls, whose cells they open.
+        const std::vector<std::pair<int, int>> walls = innerWalls(room_);
         for (const board::StoredLadder& l : board::kStoredLadders)
-            if (chance(0.2)) {
-                set(l.columnKey, pick(1, 7));
-                set(l.rowKey, pick(1, 7));
+            if (l.room == room_ && !walls.empty() && chance(0.3)) {
+                const auto& [x, y] = walls[std::size_t(pick(0, int(walls.size()) - 1))];
+                set(l.columnKey, x);
+                set(l.rowKey, y);
             }
         // Items carried in from the room before.
         if (info && info->carriesItems) {
@@ -487,7 +528,8 @@ private:
             for (int id = 101; id <= 170; ++id)
                 if (ItemClass::hasIcon(id)) ids.push_back(id);
             std::shuffle(ids.begin(), ids.end(), rng_);
-            const int n = chance(0.5) ? 0 : pick(1, 4);
+            // One at most: random pairs could be two halves of one item.
+            const int n = chance(0.5) ? 0 : 1;
             const char* keys[] = {"item_01", "item_02", "item_03", "item_04", "item_05", "item_06"};
             for (int i = 0; i < 6; ++i) set(keys[i], i < n ? ids[std::size_t(i)] : 1);
         }
