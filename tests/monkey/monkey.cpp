@@ -161,8 +161,9 @@ std::string failureText(const std::string& why) {
 }
 
 // The report is also written next to the run, for replaying.
+std::string g_scriptFile = "monkey_failure_script.txt";
 void saveScript() {
-    std::ofstream("monkey_failure_script.txt") << g_record.script;
+    std::ofstream(g_scriptFile) << g_record.script;
 }
 
 void onDeath() {
@@ -436,9 +437,8 @@ private:
             char h[512];
             std::snprintf(h, sizeof h,
                           "  monkey seed %u, room %d, episode %d\n"
-                          "  replay: lumbrava --headless --seed %u --user-dir <empty folder> --script "
-                          "monkey_failure_script.txt",
-                          opt_.seed, room_, episode_, gameSeed);
+                          "  replay: lumbrava --headless --seed %u --user-dir <empty folder> --script %s",
+                          opt_.seed, room_, episode_, gameSeed, g_scriptFile.c_str());
             g_record.header = h;
         }
         line("# monkey: seed " + std::to_string(opt_.seed) + ", room " + std::to_string(room_) + ", episode " +
@@ -836,6 +836,12 @@ int main(int argc, char** argv) {
     for (int sig : {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL}) std::signal(sig, onSignal);
 #endif
 
+    {
+        std::error_code ec;
+        g_scriptFile = (fs::current_path(ec) / ("monkey_failure_rooms_" + std::to_string(o.firstRoom) + "-" +
+                                                std::to_string(o.lastRoom) + ".txt"))
+                           .string();
+    }
     const bool verbose = o.verbose;
     engine::setLogSink([verbose](engine::LogPriority pr, const std::string& tag, const std::string& text) {
         std::string l = std::string(engine::logPriorityName(pr)) + "/" + tag + ": " + text;
