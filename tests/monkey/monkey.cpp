@@ -172,7 +172,7 @@ void onDeath() {
     saveScript();
 }
 
-void onSignal(int sig) {
+[[maybe_unused]] void onSignal(int sig) {
     onDeath();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
