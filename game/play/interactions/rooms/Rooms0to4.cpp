@@ -6,6 +6,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/ParticleSystem.h"
 #include "play/board/BirdClass.h"
+#include "play/board/Dragging.h"
 #include "play/board/GamePlayScene.h"
 #include "play/interactions/Conventions.h"
 #include "play/interactions/RoomScripts.h"
@@ -36,6 +37,18 @@ constexpr GapRule kGapRules[] = {
     {1, 5, 4, 180, 6},
 };
 
+// Whether a piece that blocks its cells stands on (x, y).
+bool blockedByPiece(const GamePlayScene& scene, int x, int y) {
+    for (const BirdClass* piece : scene.boardPieces) {
+        const int kind = piece->kind();
+        if (kind != kPlayerTag && kind != kSquareBlockTag && kind != kWideBlockTag && kind != kTallBlockTag) continue;
+        if (x >= piece->gridX && x < piece->gridX + footprintWidth(kind) && y >= piece->gridY &&
+            y < piece->gridY + footprintHeight(kind))
+            return true;
+    }
+    return false;
+}
+
 void room1AfterMove(GamePlayScene& scene, BirdClass& hero) {
     for (const GapRule& r : kGapRules) {
         if (scene.stageState[4] != r.phase) continue;
@@ -47,7 +60,8 @@ void room1AfterMove(GamePlayScene& scene, BirdClass& hero) {
             gap->stopAllActions();
             gap->runAction(MoveTo::create(0.2, Vec2(scene.winSize.width / 2 + r.gapX, scene.winSize.height / 2 + 140)));
         }
-        for (int x = 5; x <= 7; ++x) scene.setGridCell(x, 5, x == r.openX ? 0 : 1);
+        // A block standing in the gap keeps its cell.
+        for (int x = 5; x <= 7; ++x) scene.setGridCell(x, 5, x == r.openX && !blockedByPiece(scene, x, 5) ? 0 : 1);
         return;
     }
 }
