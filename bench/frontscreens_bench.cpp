@@ -1,8 +1,10 @@
-// The front-screens script and a run of room changes, replayed in this
-// process as the headless program plays them (software renderer, recorded
-// sound). Reported: the slowest frame of each, and the peak memory of the
-// front screens against the decoded pictures shown at once plus the frame
-// buffer.
+// The front-screens script, a run of room changes and a few doors (a room
+// through the loading screen to the next, as the game leads), replayed in
+// this process as the headless program plays them (software renderer,
+// recorded sound). Reported: the slowest frame of each, the script's own
+// work before a frame (opening a room) counted in that frame, and the peak
+// memory of the front screens against the decoded pictures shown at once
+// plus the frame buffer.
 //
 // Peak memory is the rise of the resident set's high-water mark from before
 // the frame buffer and the game were made to the end of the script.
@@ -40,6 +42,8 @@
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
 #include "play/board/GamePlayScene.h"
+#include "scenes/NextLoadingScene.h"
+#include "scenes/SceneSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -84,11 +88,18 @@ public:
     bool screenshot(const std::string&) override { return true; }  // not part of the frames
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
     bool openRoom(int room) override {
+        if (throughDoor) {
+            engine::Scene* loading = NextLoadingScene::sceneWithGameModeTag(room);
+            if (!loading) return false;
+            scenes::replaceWithFade(1.0f, loading);
+            return true;
+        }
         engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
         if (!scene) return false;
         engine::Director::getInstance()->replaceScene(scene);
         return true;
     }
+    bool throughDoor = false;  // open-room leads through the loading screen
     int currentRoom() override { return GamePlayScene::sharedScene() ? GamePlayScene::getGameModeTag() : -1; }
 
 private:
@@ -116,6 +127,7 @@ Replay replay(const std::string& text, Host& host) {
     desktop::ScriptRunner runner(std::move(script), host);
     engine::Director* d = engine::Director::getInstance();
     for (;;) {
+        const auto t0 = std::chrono::steady_clock::now();
         auto step = runner.beforeFrame();
         if (step == desktop::ScriptRunner::Step::Failed) {
             r.ok = false;
@@ -123,7 +135,6 @@ Replay replay(const std::string& text, Host& host) {
             break;
         }
         if (step == desktop::ScriptRunner::Step::Done) break;
-        const auto t0 = std::chrono::steady_clock::now();
         d->mainLoop(engine::Director::kFrameDt);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (ms > r.slowestMs) {
@@ -162,7 +173,7 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
         engine::HostBridge::install(std::move(bridge));
     }
 
-    Replay front, rooms;
+    Replay front, rooms, door;
     double peakBytes = 0, frameBufferBytes = 0;
     for (auto _ : state) {
         resetPeak();
@@ -183,11 +194,19 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
         std::string doors;
         for (int room = 0; room < 8; ++room) doors += "open-room " + std::to_string(room) + "\nwait 1\n";
         rooms = replay(doors, scriptHost);
+        // Doors: the fade to the loading screen, its wait, the fade to the room.
+        scriptHost.throughDoor = true;
+        std::string through;
+        for (int room = 1; room <= 3; ++room)
+            through += "open-room " + std::to_string(room) + "\nwait 10\nexpect-room " + std::to_string(room) + "\n";
+        door = replay(through, scriptHost);
+        scriptHost.throughDoor = false;
         d->setRenderer(nullptr);
         d->reset();
         app.reset();
     }
-    if (!front.ok || !rooms.ok) state.SkipWithError((front.failure + rooms.failure).c_str());
+    if (!front.ok || !rooms.ok || !door.ok)
+        state.SkipWithError((front.failure + rooms.failure + door.failure).c_str());
     engine::AudioEngine::end();
     engine::HostBridge::install(nullptr);
     engine::KeyValueStore::instance().close();
@@ -198,6 +217,7 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
     state.counters["front_slowest_frame_ms"] = front.slowestMs;
     state.counters["front_slowest_frame_no"] = double(front.slowestFrame);
     state.counters["room_change_slowest_frame_ms"] = rooms.slowestMs;
+    state.counters["door_slowest_frame_ms"] = door.slowestMs;
     state.counters["peak_MiB"] = peakBytes / 1048576.0;
     state.counters["shown_plus_framebuffer_MiB"] = basis / 1048576.0;
     state.counters["peak_over_shown"] = basis > 0 ? peakBytes / basis : 0;

@@ -688,10 +688,14 @@ void ActionManager::compact(bool force) {
         for (std::size_t i = 0; i < entries_.size(); ++i) byTarget_[entries_[i].target].push_back(i);
     }
     // A release may free a node whose destructor comes back here.
+    // The lists trade places so that they keep their room.
     while (!dead_.empty()) {
         std::vector<Action*> dead;
+        dead.swap(deadSpare_);
         dead.swap(dead_);
         for (Action* a : dead) a->release();
+        dead.clear();
+        if (dead.capacity() > deadSpare_.capacity()) deadSpare_.swap(dead);
     }
 }
 

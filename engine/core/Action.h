@@ -396,6 +396,7 @@ private:
     std::unordered_map<const Node*, std::vector<std::size_t>> byTarget_;
     std::unordered_set<const Node*> paused_;
     std::vector<Action*> dead_;  // released once no step runs
+    std::vector<Action*> deadSpare_;  // an emptied list, kept for its room
     std::size_t removedCount_ = 0;
     int dispatching_ = 0;
     bool frameOpen_ = false;

@@ -15,6 +15,7 @@ namespace engine {
 struct Director::Posted {
     std::mutex mutex;
     std::vector<std::function<void()>> fns;
+    std::vector<std::function<void()>> spare;  // the last frame's, kept for its room
 };
 
 GLView* GLView::create(const std::string& name) {
@@ -188,12 +189,21 @@ void Director::post(std::function<void()> fn) {
 }
 
 void Director::processInput() {
+    // The two lists trade places, so neither gives its room back each frame.
     std::vector<std::function<void()>> fns;
     {
         std::lock_guard<std::mutex> lock(posted_->mutex);
-        fns.swap(posted_->fns);
+        if (!posted_->fns.empty()) {
+            fns.swap(posted_->spare);
+            fns.swap(posted_->fns);
+        }
     }
     for (auto& fn : fns) fn();
+    if (fns.capacity()) {
+        fns.clear();
+        std::lock_guard<std::mutex> lock(posted_->mutex);
+        if (fns.capacity() > posted_->spare.capacity()) posted_->spare.swap(fns);
+    }
     if (cancelTouches_) {
         cancelTouches_ = false;
         dispatcher_->cancelTouches();

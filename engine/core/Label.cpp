@@ -15,9 +15,18 @@ std::shared_ptr<TextBackend>& backendSlot() {
     return b;
 }
 
-// Decodes UTF-8 leniently for layout (invalid bytes become U+FFFD).
-std::u32string decodeUtf8(const std::string& s) {
+// Decodes UTF-8 leniently for layout (invalid bytes become U+FFFD). With
+// `ends`, also where each character ends; `clean` tells whether every byte
+// was part of a well-formed character.
+std::u32string decodeUtf8(const std::string& s, std::vector<std::size_t>* ends = nullptr,
+                          bool* clean = nullptr) {
     std::u32string out;
+    if (clean) *clean = true;
+    auto put = [&](char32_t cp, std::size_t end, bool ok) {
+        out.push_back(cp);
+        if (ends) ends->push_back(end);
+        if (!ok && clean) *clean = false;
+    };
     for (std::size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
@@ -26,16 +35,16 @@ std::u32string decodeUtf8(const std::string& s) {
         else if ((c >> 5) == 6) { cp = c & 0x1f; len = 2; }
         else if ((c >> 4) == 14) { cp = c & 0x0f; len = 3; }
         else if ((c >> 3) == 30) { cp = c & 0x07; len = 4; }
-        else { out.push_back(0xfffd); ++i; continue; }
-        if (i + std::size_t(len) > s.size()) { out.push_back(0xfffd); break; }
+        else { put(0xfffd, i + 1, false); ++i; continue; }
+        if (i + std::size_t(len) > s.size()) { put(0xfffd, s.size(), false); break; }
         bool ok = true;
         for (int k = 1; k < len; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + std::size_t(k)]);
             if ((cc >> 6) != 2) { ok = false; break; }
             cp = (cp << 6) | (cc & 0x3f);
         }
-        if (!ok) { out.push_back(0xfffd); ++i; continue; }
-        out.push_back(cp);
+        if (!ok) { put(0xfffd, i + 1, false); ++i; continue; }
+        put(cp, i + std::size_t(len), true);
         i += std::size_t(len);
     }
     return out;
@@ -222,6 +231,7 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffse
         pages.emplace_back(t);
     }
     bmfont_ = font;
+    shaped_.reset();
     pages_ = std::move(pages);
     imageOffset_ = imageOffset;
     style_.font = fntFile;
@@ -233,6 +243,16 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffse
 void Label::setString(const std::string& text) {
     if (text == text_ && !layoutDirty_) return;
     text_ = text;
+    layoutDirty_ = true;
+    renderDirty_ = true;
+    updateContent();
+}
+
+void Label::revealString(const std::string& text, std::size_t bytes) {
+    bytes = std::min(bytes, text.size());
+    if (bmfont_ && (!shaped_ || shaped_->text != text)) shaped_ = shape(text);
+    if (text_.size() == bytes && !layoutDirty_ && text.compare(0, bytes, text_) == 0) return;
+    text_.assign(text, 0, bytes);
     layoutDirty_ = true;
     renderDirty_ = true;
     updateContent();
@@ -292,46 +312,89 @@ void Label::updateContent() {
     }
 }
 
+std::shared_ptr<const Label::Shaped> Label::shape(const std::string& text) const {
+    auto out = std::make_shared<Shaped>();
+    out->text = text;
+    std::vector<std::size_t> ends;
+    const std::u32string chars = decodeUtf8(text, &ends, &out->clean);
+    out->chars.reserve(chars.size());
+    out->lineWidths.assign(1, 0);
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        ShapedChar sc;
+        sc.end = ends[i];
+        sc.line = unsigned(out->lineWidths.size() - 1);
+        if (chars[i] == U'\n') {
+            sc.newline = true;
+            out->lineWidths.push_back(0);
+        } else if (auto it = bmfont_->glyphs.find(chars[i]); it != bmfont_->glyphs.end()) {
+            sc.glyph = &it->second;  // no glyph: skipped
+            sc.x = out->lineWidths.back();
+            out->lineWidths.back() += float(it->second.xadvance);
+        }
+        sc.penAfter = out->lineWidths.back();
+        out->chars.push_back(sc);
+    }
+    return out;
+}
+
 void Label::layoutBMFont() {
     letters_.clear();
-    const float lh = getLineHeight();
-    // Split into lines of glyphs, measure each line.
-    struct Placed { char32_t c; const BMFontGlyph* g; float x; };
-    std::vector<std::vector<Placed>> lines(1);
-    std::vector<float> widths(1, 0);
-    for (char32_t c : decodeUtf8(text_)) {
-        if (c == U'\n') {
-            lines.emplace_back();
-            widths.push_back(0);
-            continue;
-        }
-        auto it = bmfont_->glyphs.find(c);
-        if (it == bmfont_->glyphs.end()) continue;  // no glyph: skipped
-        lines.back().push_back({c, &it->second, widths.back()});
-        widths.back() += float(it->second.xadvance);
+    // A typed page is shaped once; its prefixes only reveal more of it.
+    std::size_t count = 0;
+    bool fits = shaped_ && shaped_->text.size() >= text_.size() &&
+                shaped_->text.compare(0, text_.size(), text_) == 0;
+    if (fits && text_.size() < shaped_->text.size()) {
+        // A cut between well-formed characters decodes as the same characters.
+        const auto& chars = shaped_->chars;
+        auto at = std::lower_bound(chars.begin(), chars.end(), text_.size(),
+                                   [](const ShapedChar& c, std::size_t bytes) { return c.end < bytes; });
+        fits = shaped_->clean && (text_.empty() || (at != chars.end() && at->end == text_.size()));
+        count = text_.empty() ? 0 : std::size_t(at - chars.begin()) + 1;
+    } else if (fits) {
+        count = shaped_->chars.size();
     }
+    if (!fits) {
+        shaped_ = shape(text_);
+        count = shaped_->chars.size();
+    }
+    const Shaped& sh = *shaped_;
+    const float lh = getLineHeight();
+    // Lines of the shown characters and their widths.
+    std::size_t lineCount = 1;
+    float lastWidth = 0;
+    if (count > 0) {
+        const ShapedChar& last = sh.chars[count - 1];
+        lineCount = last.line + 1 + (last.newline ? 1 : 0);
+        lastWidth = last.newline ? 0 : last.penAfter;
+    }
+    auto widthOf = [&](std::size_t li) { return li + 1 == lineCount ? lastWidth : sh.lineWidths[li]; };
     float maxW = 0;
-    for (float w : widths) maxW = std::max(maxW, w);
-    const float height = lh * float(lines.size());
+    for (std::size_t li = 0; li < lineCount; ++li) maxW = std::max(maxW, widthOf(li));
+    const float height = lh * float(lineCount);
     setContentSize(Size(maxW, height));
     std::vector<int> perPage(pages_.size(), 0);
-    for (std::size_t li = 0; li < lines.size(); ++li) {
-        float shift = 0;
-        if (style_.hAlign == TextHAlignment::Center) shift = (maxW - widths[li]) / 2;
-        else if (style_.hAlign == TextHAlignment::Right) shift = maxW - widths[li];
-        float top = height - lh * float(li);
-        for (const Placed& p : lines[li]) {
-            const BMFontGlyph& g = *p.g;
-            if (g.width <= 0 || g.height <= 0) continue;
-            Letter l;
-            l.page = (g.page >= 0 && std::size_t(g.page) < pages_.size()) ? g.page : 0;
-            l.indexInPage = perPage.empty() ? 0 : perPage[std::size_t(l.page)]++;
-            l.src = PixelRect{float(g.x), float(g.y), float(g.width), float(g.height)};
-            float x = shift + p.x + float(g.xoffset) + imageOffset_.x;
-            float y = top - float(g.yoffset) - float(g.height) + imageOffset_.y;
-            l.dst = Rect(x, y, float(g.width), float(g.height));
-            letters_.push_back(l);
+    float shift = 0, top = height;
+    std::size_t shiftLine = ~std::size_t(0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const ShapedChar& p = sh.chars[i];
+        if (!p.glyph) continue;
+        if (p.line != shiftLine) {
+            shiftLine = p.line;
+            shift = 0;
+            if (style_.hAlign == TextHAlignment::Center) shift = (maxW - widthOf(p.line)) / 2;
+            else if (style_.hAlign == TextHAlignment::Right) shift = maxW - widthOf(p.line);
+            top = height - lh * float(p.line);
         }
+        const BMFontGlyph& g = *p.glyph;
+        if (g.width <= 0 || g.height <= 0) continue;
+        Letter l;
+        l.page = (g.page >= 0 && std::size_t(g.page) < pages_.size()) ? g.page : 0;
+        l.indexInPage = perPage.empty() ? 0 : perPage[std::size_t(l.page)]++;
+        l.src = PixelRect{float(g.x), float(g.y), float(g.width), float(g.height)};
+        float x = shift + p.x + float(g.xoffset) + imageOffset_.x;
+        float y = top - float(g.yoffset) - float(g.height) + imageOffset_.y;
+        l.dst = Rect(x, y, float(g.width), float(g.height));
+        letters_.push_back(l);
     }
 }
 

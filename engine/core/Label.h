@@ -84,6 +84,10 @@ public:
     bool isBMFont() const { return bmfont_ != nullptr; }
 
     virtual void setString(const std::string& text);
+    // Shows the first `bytes` bytes of `text`, cut between characters, and
+    // draws as setString of that part would; `text` is laid out once for
+    // every part of it shown so (a page typed a few letters at a time).
+    void revealString(const std::string& text, std::size_t bytes);
     const std::string& getString() const { return text_; }
     void setHorizontalAlignment(TextHAlignment h);
     void setVerticalAlignment(TextVAlignment v);
@@ -141,6 +145,25 @@ protected:
     RefPtr<Texture> rendered_;
     bool renderDirty_ = true;
     bool layoutDirty_ = true;
+
+private:
+    // A bitmap-font text shaped into lines: each character's glyph (null
+    // when it has none), its line, its pen position and where it ends.
+    struct ShapedChar {
+        const BMFontGlyph* glyph = nullptr;
+        float x = 0, penAfter = 0;
+        unsigned line = 0;
+        bool newline = false;
+        std::size_t end = 0;
+    };
+    struct Shaped {
+        std::string text;
+        std::vector<ShapedChar> chars;
+        std::vector<float> lineWidths;
+        bool clean = true;  // every byte in a well-formed character
+    };
+    std::shared_ptr<const Shaped> shape(const std::string& text) const;
+    std::shared_ptr<const Shaped> shaped_;
 };
 
 }  // namespace engine

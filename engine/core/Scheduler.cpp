@@ -213,8 +213,10 @@ void Scheduler::compact(bool force) {
     // unschedules again: free the callbacks only once the lists are settled.
     while (!dead_.empty()) {
         std::vector<std::unique_ptr<Callback>> dead;
+        dead.swap(deadSpare_);
         dead.swap(dead_);
         dead.clear();
+        if (dead.capacity() > deadSpare_.capacity()) deadSpare_.swap(dead);
     }
 }
 

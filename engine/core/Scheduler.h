@@ -84,6 +84,7 @@ private:
     std::unordered_map<const Node*, Slots> byTarget_;
     std::unordered_set<const Node*> paused_;
     std::vector<std::unique_ptr<Callback>> dead_;  // freed once no phase runs
+    std::vector<std::unique_ptr<Callback>> deadSpare_;  // an emptied list, kept for its room
     std::size_t deadTimers_ = 0, deadUpdates_ = 0;
     int dispatching_ = 0;
     bool frameOpen_ = false;

@@ -43,13 +43,39 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) { decoder_ = std::move(decoder); }
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.clear();
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) {
+    cancelPreloads();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    stopping_ = false;
+    workerDecoder_.reset();
+    decoder_ = std::move(decoder);
+}
 
 Texture* TextureCache::addImage(const std::string& fileName) {
     if (auto it = entries_.find(fileName); it != entries_.end()) {
         released_.erase(fileName);  // asked for again: wanted after all
         return it->second.get();
     }
+    if (auto it = leaving_.find(fileName); it != leaving_.end()) return it->second.get();
+    bool ok = false;
+    Image image;
+    std::string why;
+    if (takePreload(fileName, ok, image, why)) return adopt(fileName, ok, std::move(image), why);
     const std::string full = FileUtils::instance().locate(fileName);
     if (full.empty()) {
         ENGINE_LOGW(kTag, "picture \"%s\" not found", fileName.c_str());
@@ -59,9 +85,13 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         ENGINE_LOGE(kTag, "picture \"%s\": no image decoder installed", fileName.c_str());
         return nullptr;
     }
-    Image image;
-    if (!decoder_->decode(full, image)) {
-        const std::string why = decoder_->failureReason();
+    ok = decoder_->decode(full, image);
+    if (!ok) why = decoder_->failureReason();
+    return adopt(fileName, ok, std::move(image), why);
+}
+
+Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image image, const std::string& why) {
+    if (!decoded) {
         ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded%s%s", fileName.c_str(), why.empty() ? "" : ": ",
                     why.c_str());
         return nullptr;
@@ -79,24 +109,121 @@ Texture* TextureCache::addImage(const std::string& fileName) {
     return t;
 }
 
+// --- decoding ahead ------------------------------------------------------------------
+
+void TextureCache::preload(const std::vector<std::string>& fileNames) {
+    if (!decoder_) return;
+    if (!workerDecoder_) {
+        workerDecoder_ = decoder_->newForWorker();
+        if (!workerDecoder_) return;
+    }
+    bool queued = false;
+    for (const std::string& name : fileNames) {
+        if (entries_.count(name) || preloads_.count(name)) continue;
+        const std::string full = FileUtils::instance().locate(name);
+        if (full.empty()) continue;  // addImage says so when it is shown
+        auto p = std::make_shared<Preload>();
+        p->fullPath = full;
+        preloads_.emplace(name, p);
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(std::move(p));
+        queued = true;
+    }
+    if (!queued) return;
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    wake_.notify_one();
+}
+
+void TextureCache::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        busy_ = std::move(queue_.front());
+        queue_.pop_front();
+        const std::string path = busy_->fullPath;
+        lock.unlock();
+        Image image;
+        const bool ok = workerDecoder_->decode(path, image);
+        std::string why = ok ? std::string() : workerDecoder_->failureReason();
+        lock.lock();
+        busy_->ok = ok;
+        busy_->why = std::move(why);
+        busy_->image = std::move(image);
+        busy_->done = true;
+        busy_.reset();
+        decoded_.notify_all();
+    }
+}
+
+bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why) {
+    auto it = preloads_.find(fileName);
+    if (it == preloads_.end()) return false;
+    std::shared_ptr<Preload> p = std::move(it->second);
+    preloads_.erase(it);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!p->done && busy_ != p) {
+        // Not started yet: decoding it here beats waiting for the ones before it.
+        queue_.erase(std::find(queue_.begin(), queue_.end(), p));
+        return false;
+    }
+    decoded_.wait(lock, [&] { return p->done; });
+    ok = p->ok;
+    image = std::move(p->image);
+    why = std::move(p->why);
+    return true;
+}
+
+void TextureCache::cancelPreloads() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    queue_.clear();
+    decoded_.wait(lock, [this] { return !busy_; });
+    lock.unlock();
+    preloads_.clear();
+}
+
+std::size_t TextureCache::preloadCount() const { return preloads_.size(); }
+
+void TextureCache::finishPreloads() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    decoded_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
 Texture* TextureCache::find(const std::string& fileName) const {
     auto it = entries_.find(fileName);
     return it == entries_.end() ? nullptr : it->second.get();
 }
 
 void TextureCache::removeTextureForKey(const std::string& fileName) {
+    if (auto p = preloads_.find(fileName); p != preloads_.end()) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (auto q = std::find(queue_.begin(), queue_.end(), p->second); q != queue_.end()) queue_.erase(q);
+        lock.unlock();
+        preloads_.erase(p);  // a decode under way finishes into nothing
+    }
     auto it = entries_.find(fileName);
     if (it == entries_.end()) return;
     ENGINE_LOGD(kTag, "removed \"%s\"", fileName.c_str());
     RefPtr<Texture> keep = std::move(it->second);
     entries_.erase(it);
     released_.erase(fileName);
+    leaving_.erase(fileName);
+}
+
+void TextureCache::releaseTexture(const std::string& fileName) {
+    auto it = entries_.find(fileName);
+    RefPtr<Texture> shown;
+    if (it != entries_.end() && !it->second->users_.empty()) shown = it->second;
+    removeTextureForKey(fileName);
+    if (shown) leaving_.emplace(fileName, std::move(shown));
 }
 
 void TextureCache::removeAll() {
+    cancelPreloads();
     auto old = std::move(entries_);
     entries_.clear();
     released_.clear();
+    leaving_.clear();
     for (const auto& e : old) ENGINE_LOGD(kTag, "removed \"%s\"", e.first.c_str());
 }
 
@@ -115,9 +242,21 @@ void TextureCache::releaseUser(const void* user) {
         users.erase(it);
         if (users.empty()) released_.insert(name);
     }
+    for (auto& [name, texture] : leaving_) {
+        auto& users = texture->users_;
+        users.erase(std::remove(users.begin(), users.end(), user), users.end());
+    }
 }
 
 void TextureCache::dropReleased() {
+    for (auto it = leaving_.begin(); it != leaving_.end();) {
+        if (it->second->users_.empty()) {
+            RefPtr<Texture> keep = std::move(it->second);
+            it = leaving_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = released_.begin(); it != released_.end();) {
         auto e = entries_.find(*it);
         if (e == entries_.end() || !e->second->users_.empty()) {

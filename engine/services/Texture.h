@@ -1,9 +1,13 @@
 #pragma once
 // Pictures: decoded RGBA pixels shared between sprites through the cache.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -29,6 +33,10 @@ public:
     // Why the last decode() failed, for the cache's log line; empty when
     // there is nothing to add.
     virtual std::string failureReason() const { return {}; }
+    // A decoder of the same kind for another thread, so that pictures can be
+    // decoded ahead off the engine's thread; null (the default) when this one
+    // must stay on it.
+    virtual std::unique_ptr<ImageDecoder> newForWorker() const { return nullptr; }
 };
 
 class Texture : public Ref {
@@ -80,9 +88,15 @@ private:
 // them is released, the picture leaves the cache as soon as nothing else
 // holds it (dropReleased, run by the director after each frame's deferred
 // release). Pictures loaded ahead with no scene to show them stay cached.
+//
+// Pictures a coming screen will show can be decoded ahead on a worker thread
+// (preload); addImage then takes the decoded pixels, waiting for them if
+// need be, and treats them exactly as its own decode. Textures themselves
+// are only made and touched on the engine's thread.
 class TextureCache {
 public:
     static TextureCache& instance();
+    ~TextureCache();
 
     void setDecoder(std::shared_ptr<ImageDecoder> decoder);
     ImageDecoder* decoder() const { return decoder_.get(); }
@@ -95,8 +109,21 @@ public:
     // Drops the cache's reference; sprites that still show it keep theirs.
     // An absent name does nothing.
     void removeTextureForKey(const std::string& fileName);
+    // Drops the cache's entry like removeTextureForKey; but while a scene
+    // that showed the picture lives (one fading out, say), addImage hands
+    // that same texture back instead of decoding the file a second time.
+    void releaseTexture(const std::string& fileName);
     void removeAll();
     std::size_t size() const;
+
+    // Starts decoding these pictures on the worker thread, in order; ones
+    // cached, already asked for or not found are passed over. Nothing
+    // happens when the decoder cannot work off the engine's thread.
+    void preload(const std::vector<std::string>& fileNames);
+    // Pictures decoded ahead or being decoded, not yet taken by addImage.
+    std::size_t preloadCount() const;
+    // Waits until the worker has decoded every picture asked for.
+    void finishPreloads();
 
     // `user` (a scene) shows `texture`. Null for either does nothing.
     void noteUser(Texture* texture, const void* user);
@@ -106,10 +133,38 @@ public:
     void dropReleased();
 
 private:
+    // One picture decoded ahead; the fields past `fullPath` are the worker's
+    // until `done`.
+    struct Preload {
+        std::string fullPath;
+        bool ok = false;
+        std::string why;
+        Image image;
+        bool done = false;
+    };
+
     TextureCache() = default;
+    Texture* adopt(const std::string& fileName, bool decoded, Image image, const std::string& why);
+    bool takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why);
+    void cancelPreloads();
+    void work();
+
     std::shared_ptr<ImageDecoder> decoder_;
     std::unordered_map<std::string, RefPtr<Texture>> entries_;
     std::unordered_set<std::string> released_;  // names whose last user is gone
+    // Let go by releaseTexture, kept for the scenes that still show them.
+    std::unordered_map<std::string, RefPtr<Texture>> leaving_;
+
+    // Decoding ahead. The map and the queue are the engine thread's; the
+    // mutex guards the queue and every Preload's results.
+    std::unordered_map<std::string, std::shared_ptr<Preload>> preloads_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_, decoded_;
+    std::deque<std::shared_ptr<Preload>> queue_;
+    std::shared_ptr<Preload> busy_;  // the one the worker decodes now
+    std::unique_ptr<ImageDecoder> workerDecoder_;
+    std::thread worker_;
+    bool stopping_ = false;
 };
 
 }  // namespace engine

@@ -134,12 +134,13 @@ void LabelAttributedBMFont::update(float) {
         unscheduleUpdate();
         return;
     }
-    std::u16string page;
-    if (!engine::utf8ToUtf16(pages[currentPage], page)) {
+    const std::string& page = pages[currentPage];
+    if (typedPage != currentPage || typedText != page) indexPage();
+    if (!typedValid) {
         dispAllCharacters();  // not valid text: shown whole rather than cut
         return;
     }
-    const std::size_t total = page.size();
+    const std::size_t total = unitBytes.size() - 1;
     const std::size_t shown = utf16Length(getString(), getString().size());
     if (shown >= total) {
         isAllCharDisplayed = true;
@@ -149,10 +150,31 @@ void LabelAttributedBMFont::update(float) {
     const unsigned cycle = dispCycle == 0 ? 1 : dispCycle;
     if (engine::Director::getInstance()->getTotalFrames() % cycle != 0) return;
     std::size_t n = std::min<std::size_t>(total, shown + dispSpeed);
-    if (n < total && isHighSurrogate(page[n - 1])) ++n;  // never half a character
-    std::string text;
-    engine::utf16ToUtf8(page.substr(0, n), text);
-    setString(text, false);
+    if (n < total && unitBytes[n] == unitBytes[n - 1]) ++n;  // never half a character
+    revealString(page, unitBytes[n]);
+}
+
+void LabelAttributedBMFont::indexPage() {
+    typedPage = currentPage;
+    typedText = pages[currentPage];
+    unitBytes.clear();
+    std::u16string units;
+    typedValid = engine::utf8ToUtf16(typedText, units);
+    if (!typedValid) return;
+    // Valid text: each character is 1 to 4 bytes and 1 or 2 units.
+    unitBytes.reserve(units.size() + 1);
+    std::size_t bytes = 0;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        unitBytes.push_back(bytes);
+        if (isHighSurrogate(units[u])) {
+            unitBytes.push_back(bytes);  // inside the character: the same cut
+            ++u;
+            bytes += 4;
+        } else {
+            bytes += units[u] < 0x80 ? 1 : units[u] < 0x800 ? 2 : 3;
+        }
+    }
+    unitBytes.push_back(bytes);
 }
 
 bool LabelAttributedBMFont::onTouchBegan(engine::Touch*, engine::Event*) { return true; }

@@ -65,6 +65,8 @@ protected:
     void searchKeywordsIndex(std::string text);
     // The current page, or the last one once the pages are done.
     const std::string& pageText() const;
+    // Where each UTF-16 unit of the page being typed starts in its bytes.
+    void indexPage();
 
     unsigned dispCycle = 5;
     unsigned dispSpeed = 1;
@@ -75,4 +77,10 @@ protected:
     std::function<void(int)> pageChangedCallback;
     std::map<int, engine::Color3B> letterColors;
     std::vector<std::pair<std::string, engine::Color3B>> keywords;
+
+private:
+    std::size_t typedPage = ~std::size_t(0);
+    std::string typedText;
+    bool typedValid = false;
+    std::vector<std::size_t> unitBytes;  // one past the last unit: the page's size
 };

@@ -151,14 +151,7 @@ void EndingScene::anime_start() {
 
 void EndingScene::scrollRow(std::array<Sprite*, 3>& row, float step) {
     for (Sprite* s : row) s->setPositionX(s->getPositionX() - step);
-    auto past = [](Sprite* s) { return s->getPositionX() < -(s->getContentSize().width / 2) - 10; };
-    auto width = [](Sprite* s) { return s->getContentSize().width; };
-    if (past(row[0]))
-        row[0]->setPositionX(row[2]->getPositionX() + width(row[0]) - 5);
-    else if (past(row[1]))
-        row[1]->setPositionX(row[0]->getPositionX() + width(row[0]) - 5);
-    else if (past(row[2]))
-        row[2]->setPositionX(row[1]->getPositionX() + width(row[1]) - 5);
+    scenes::wrapTileRow(row);
 }
 
 void EndingScene::update(float) {

@@ -10,6 +10,7 @@
 #include "platform/LocAssets.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
+#include "scenes/DialogueFurniture.h"
 #include "scenes/FigureLoop.h"
 #include "scenes/SceneSupport.h"
 #include "scenes/StageSelect.h"
@@ -28,8 +29,6 @@ const EventScene::EventInfo kEvents[EventScene::kEventCount] = {
     {20, "i_d8.png", "stream01.mp3", "event_004.plist", "Event_04_see", 16, "k_b", scenes::kPortraitLeftTag},
     {26, "i_d9.png", "wind01.mp3", "event_005.plist", "Event_05_see", 41, "k_b", scenes::kPortraitLeftTag},
 };
-
-const Vec2 kPlatePlace(83, 258);
 
 SavedDataHandler* store() { return SavedDataHandler::sharedSavedDataHandler(); }
 
@@ -86,12 +85,7 @@ bool EventScene::init() {
     backgroundSprite = placeSprite(this, ev.background, Vec2(320, 568), 1);
     if (backgroundSprite) backgroundSprite->setOpacity(0);
 
-    nextPageArrow = placeSprite(this, "i_v.png", Vec2(575, 193), 3);
-    if (nextPageArrow) {
-        nextPageArrow->setOpacity(0);
-        nextPageArrow->runAction(RepeatForever::create(
-            Sequence::create(MoveTo::create(0.5, Vec2(575, 188)), MoveTo::create(0.5, Vec2(575, 193)))));
-    }
+    nextPageArrow = scenes::addPageArrow(this, 3);
 
     leadFigure = placeSprite(this, "k_b1.png", Vec2(180, 638), 8);
     if (leadFigure) {
@@ -108,20 +102,11 @@ bool EventScene::init() {
         if (thirdFigure) thirdFigure->setFlippedX(true);
     }
 
-    portraitLeft = placeSprite(this, "i_k_a1.png", kPlatePlace, 2, scenes::kPortraitLeftTag);
-    portraitRight = placeSprite(this, "i_k_b1.png", kPlatePlace, 2, scenes::kPortraitRightTag);
-    plates.setRestingPlace(kPlatePlace);
-    if (portraitLeft) portraitLeft->setOpacity(0);
-    if (portraitRight) portraitRight->setOpacity(0);
-
-    nameBox = placeSprite(this, "i_h1.png", Vec2(390, 278), 1, scenes::kNameBoxTag);
-    if (nameBox) nameBox->setOpacity(0);
-
-    auto* skip = MenuItemImage::create("skip_a.png", "skip_b.png", [this](Ref* s) { backBtnPushed(s); });
-    if (Menu* menu = Menu::create(skip)) {
-        menu->setPosition(560, 1098);
-        addChild(menu, 10);
-    }
+    const scenes::DialogueFrame frame =
+        scenes::addDialogueFrame(this, plates, 2, 1, [this](Ref* s) { backBtnPushed(s); });
+    portraitLeft = frame.portraitLeft;
+    portraitRight = frame.portraitRight;
+    nameBox = frame.nameBox;
 
     // Progress: entering the event completes its stair place.
     SavedDataHandler* st = store();
@@ -191,13 +176,7 @@ void EventScene::musicStart() {
 }
 
 void EventScene::update(float dt) {
-    arrowTimer += dt;
-    if (dialogueLabel && dialogueLabel->getIsAllCharDisplayed()) {
-        if (arrowTimer > 1.0f && nextPageArrow) nextPageArrow->setOpacity(255);
-    } else {
-        arrowTimer = 0;
-        if (nextPageArrow) nextPageArrow->setOpacity(0);
-    }
+    scenes::updatePageArrow(nextPageArrow, arrowTimer, dialogueLabel && dialogueLabel->getIsAllCharDisplayed(), dt);
 }
 
 void EventScene::holdTaps(bool held) {

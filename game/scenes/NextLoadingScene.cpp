@@ -13,6 +13,7 @@
 #include "play/board/GamePlayScene.h"
 #include "scenes/EventScene.h"
 #include "scenes/SceneSupport.h"
+#include "scenes/StageFlow.h"
 
 using namespace engine;
 
@@ -105,6 +106,7 @@ bool NextLoadingScene::init() {
     walk.delayPerUnit = 0.3;
     if (Animate* steps = Animate::create(walk)) walker->runAction(RepeatForever::create(steps));
     walker->runAction(Sequence::create(DelayTime::create(1.0), MoveTo::create(4.5, Vec2(w + 50, h / 2 - 330))));
+    if (eventBefore(nextRoom_) < 0) stage_flow::preloadRoom(nextRoom_);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/LabelAttributedBMFont.h"
 #include "platform/LocAssets.h"
 #include "platform/SavedDataHandler.h"
+#include "scenes/DialogueFurniture.h"
 #include "scenes/FigureLoop.h"
 #include "scenes/SceneSupport.h"
 #include "scenes/StageSelect.h"
@@ -34,9 +35,6 @@ constexpr IntroLine kIntro[7] = {
     {"OPENING_6", "城の裏庭で何かが崩れる音が聞こえた", 318, 11.5},
 };
 
-// Both speaker plates rest here.
-const Vec2 kPlatePlace(83, 258);
-
 }  // namespace
 
 Scene* OpeningScene::scene() {
@@ -60,6 +58,17 @@ std::vector<std::string> OpeningScene::textureList() {
     t.insert(t.end(), {"i_k_a2.png", "i_k_a3.png"});
     scenes::appendNumbered(t, "i_k_b", 2, 5);
     return t;
+}
+
+std::vector<std::string> OpeningScene::openingPictures() {
+    return {"k.png",  "i_d5.png",   "k_b1.png",   "k_a1.png", "i_v.png",   "i_k_a1.png",
+            "i_k_b1.png", "i_h1.png", "skip_a.png", "skip_b.png", "k_g1.png"};
+}
+
+// Once the title is gone, the stair's pictures are decoded ahead for the skip.
+void OpeningScene::onEnterTransitionDidFinish() {
+    Layer::onEnterTransitionDidFinish();
+    scenes::preloadTextures(StageSelect::openingPictures());
 }
 
 bool OpeningScene::init() {
@@ -98,27 +107,13 @@ bool OpeningScene::init() {
         scenes::changeTwoFrameLoop(secondFigure, "k_a1.png", "k_a2.png", 0.3, scenes::kSecondFigureLoopTag);
     }
 
-    nextPageArrow = placeSprite(this, "i_v.png", Vec2(575, 193), 6);
-    if (nextPageArrow) {
-        nextPageArrow->setOpacity(0);
-        nextPageArrow->runAction(RepeatForever::create(
-            Sequence::create(MoveTo::create(0.5, Vec2(575, 188)), MoveTo::create(0.5, Vec2(575, 193)))));
-    }
+    nextPageArrow = scenes::addPageArrow(this, 6);
 
-    portraitLeft = placeSprite(this, "i_k_a1.png", kPlatePlace, 4, scenes::kPortraitLeftTag);
-    portraitRight = placeSprite(this, "i_k_b1.png", kPlatePlace, 4, scenes::kPortraitRightTag);
-    plates.setRestingPlace(kPlatePlace);
-    if (portraitLeft) portraitLeft->setOpacity(0);
-    if (portraitRight) portraitRight->setOpacity(0);
-
-    nameBox = placeSprite(this, "i_h1.png", Vec2(390, 278), 5, scenes::kNameBoxTag);
-    if (nameBox) nameBox->setOpacity(0);
-
-    auto* skip = MenuItemImage::create("skip_a.png", "skip_b.png", [this](Ref* s) { backBtnPushed(s); });
-    if (Menu* menu = Menu::create(skip)) {
-        menu->setPosition(560, 1098);
-        addChild(menu, 10);
-    }
+    const scenes::DialogueFrame frame =
+        scenes::addDialogueFrame(this, plates, 4, 5, [this](Ref* s) { backBtnPushed(s); });
+    portraitLeft = frame.portraitLeft;
+    portraitRight = frame.portraitRight;
+    nameBox = frame.nameBox;
 
     skipEnabled = true;
     SavedDataHandler::sharedSavedDataHandler()->changeStageCleared(1, "op");
@@ -169,13 +164,7 @@ void OpeningScene::setStageBMLabel() {
 void OpeningScene::musicStart() { scenes::playMusic("nitiyouno_gogo.mp3"); }
 
 void OpeningScene::update(float dt) {
-    arrowTimer += dt;
-    if (dialogueLabel && dialogueLabel->getIsAllCharDisplayed()) {
-        if (arrowTimer > 1.0f && nextPageArrow) nextPageArrow->setOpacity(255);
-    } else {
-        arrowTimer = 0;
-        if (nextPageArrow) nextPageArrow->setOpacity(0);
-    }
+    scenes::updatePageArrow(nextPageArrow, arrowTimer, dialogueLabel && dialogueLabel->getIsAllCharDisplayed(), dt);
 }
 
 void OpeningScene::holdTaps(bool held) {

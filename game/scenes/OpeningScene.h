@@ -34,6 +34,9 @@ public:
 
     // Pictures left in the texture cache by the opening, dropped when it is left.
     static std::vector<std::string> textureList();
+    // The pictures the opening shows when it starts.
+    static std::vector<std::string> openingPictures();
+    void onEnterTransitionDidFinish() override;
 
     // State, read by tests and tools.
     engine::Sprite* coverSprite = nullptr;

@@ -48,9 +48,28 @@ void replaceWithFade(float seconds, engine::Scene* next, const engine::Color3B& 
         engine::Director::getInstance()->replaceScene(fade);
 }
 
+void wrapTileRow(const std::array<engine::Sprite*, 3>& row) {
+    for (const engine::Sprite* s : row)
+        if (!s) return;
+    auto past = [](const engine::Sprite* s) { return s->getPositionX() < -(s->getContentSize().width / 2) - 10; };
+    auto width = [](const engine::Sprite* s) { return s->getContentSize().width; };
+    if (past(row[0]))
+        row[0]->setPositionX(row[2]->getPositionX() + width(row[0]) - 5);
+    else if (past(row[1]))
+        row[1]->setPositionX(row[0]->getPositionX() + width(row[0]) - 5);
+    else if (past(row[2]))
+        row[2]->setPositionX(row[1]->getPositionX() + width(row[1]) - 5);
+}
+
 void removeTextures(const std::vector<std::string>& files) {
     auto& cache = engine::TextureCache::instance();
-    for (const std::string& f : files) cache.removeTextureForKey(f);
+    for (const std::string& f : files) cache.releaseTexture(f);
+}
+
+void preloadTextures(const std::vector<std::string>& files) { engine::TextureCache::instance().preload(files); }
+
+void preloadFontPages(const std::string& fntFile) {
+    if (auto font = engine::BMFont::load(fntFile)) preloadTextures(font->pages);
 }
 
 void appendNumbered(std::vector<std::string>& out, const std::string& prefix, int first, int last) {

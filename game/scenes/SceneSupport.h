@@ -2,6 +2,7 @@
 // Small helpers shared by the screens: sounds behind the stored switch,
 // sprites that survive a missing picture, and texture-list removal.
 
+#include <array>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,8 +38,18 @@ void setPicture(engine::Sprite* s, const std::string& file);
 // Replaces the running scene by `next` through a fade; nothing without one.
 void replaceWithFade(float seconds, engine::Scene* next, const engine::Color3B& color = engine::colors::black);
 
-// Drops every listed picture from the texture cache.
+// A row of three tiles scrolling left: a tile further left than half its
+// width and 10 moves behind the one before it (the first behind the last),
+// overlapping it by 5. Nothing when a tile is missing.
+void wrapTileRow(const std::array<engine::Sprite*, 3>& row);
+
+// Lets every listed picture leave the texture cache once no scene shows it
+// (a scene fading out keeps its pictures until it is gone).
 void removeTextures(const std::vector<std::string>& files);
+// Starts decoding pictures the next screen shows, off the engine's thread.
+void preloadTextures(const std::vector<std::string>& files);
+// The pages of a bitmap font, decoded ahead the same way.
+void preloadFontPages(const std::string& fntFile);
 
 // "prefix1.png" ... "prefixN.png" appended to `out`.
 void appendNumbered(std::vector<std::string>& out, const std::string& prefix, int first, int last);

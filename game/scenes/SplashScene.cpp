@@ -5,6 +5,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 #include "platform/SavedDataHandler.h"
+#include "scenes/SceneSupport.h"
 #include "scenes/TitleScene.h"
 
 engine::Scene* SplashScene::createScene() {
@@ -26,6 +27,7 @@ bool SplashScene::init() {
         addChild(logo, 0);
     }
     scheduleOnce([this](float dt) { gameStart(dt); }, kShowSeconds, "gameStart");
+    scenes::preloadTextures(TitleScene::openingPictures());
     SavedDataHandler::sharedSavedDataHandler()->saveLastPlayedStageNumber(0, "r_home");
     return true;
 }

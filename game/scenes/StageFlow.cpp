@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/LocAssets.h"
 #include "scenes/SceneSupport.h"
 
 namespace stage_flow {
@@ -91,6 +92,12 @@ const std::vector<std::string>& roomTextures(int room) {
 void removePlaySceneTextures(int room) {
     scenes::removeTextures(sharedTextures());
     scenes::removeTextures(roomTextures(room));
+}
+
+void preloadRoom(int room) {
+    scenes::preloadTextures(sharedTextures());
+    scenes::preloadTextures(roomTextures(room));
+    scenes::preloadFontPages(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt"));
 }
 
 int nextAdCount(int count) {

@@ -32,6 +32,8 @@ const std::vector<std::string>& sharedTextures();
 const std::vector<std::string>& roomTextures(int room);
 // Drops the shared pictures, then the room's, from the texture cache.
 void removePlaySceneTextures(int room);
+// Starts decoding a room's pictures and its heading font ahead of building it.
+void preloadRoom(int room);
 
 // The stored ad counter after a return to the stage select: 0 to 3 count
 // up, 4 wraps to 0; any other value stays as it is.

@@ -8,9 +8,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transition.h"
+#include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
-#include "platform/LabelAttributedBMFont.h"
-#include "platform/LocAssets.h"
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
@@ -19,6 +18,7 @@
 #include "scenes/JigsawScene.h"
 #include "scenes/OpeningScene.h"
 #include "scenes/SceneSupport.h"
+#include "scenes/StageFlow.h"
 #include "scenes/TitleScene.h"
 
 using namespace engine;
@@ -225,6 +225,16 @@ StageSelect* StageSelect::create() { return createWith(new StageSelect(), &Stage
 
 StageSelect* StageSelect::sharedScene() { return stageSelectInstance; }
 
+std::vector<std::string> StageSelect::openingPictures() {
+    const bool done = store()->getStageCleaed("latestStage") == 28;
+    std::vector<std::string> out = {"m_d1.png",  "m_d1b.png",   done ? "m_d3_2b.png" : "m_d3_2.png",
+                                    "m_d4.png",  "m_d2_1.png",  done ? "m_d3_1b.png" : "m_d3_1.png",
+                                    "m1.png",    "m_b_s1.png",  "m_b_s2.png",
+                                    "m_b_h1.png", "m_b_h3.png", "m_b_h4.png", "m_b_p1.png", "m_b_s1_1.png"};
+    for (const stage_select::Place& p : stage_select::places()) out.push_back(p.picture);
+    return out;
+}
+
 StageSelect::~StageSelect() {
     host_callbacks::unregisterScreen(host_callbacks::kStageSelectScreen, this);
     if (stageSelectInstance == this) stageSelectInstance = nullptr;
@@ -245,12 +255,6 @@ bool StageSelect::init() {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode code, Event* e) { onKeyReleased(code, e); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-
-    // Loads the heading font ahead of the rooms that type with it.
-    std::string font = LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt");
-    if (!LabelAttributedBMFont::createWithBMFont(font, std::string("FIRST BASEMENT"), TextHAlignment::Left, 0,
-                                                 Vec2()))
-        ENGINE_LOGW("stair", "heading font %s could not be loaded", font.c_str());
 
     resetVisitKeys();
     setStageList();
@@ -348,8 +352,10 @@ void StageSelect::buildButtons() {
 }
 
 void StageSelect::resetVisitKeys() {
-    for (const stage_select::StoredValue& v : stage_select::resetList())
-        store()->saveLastPlayedStageNumber(v.value, v.key.c_str());
+    // One commit for the whole list: a synced write per key took longer than a frame.
+    auto& keys = engine::KeyValueStore::instance();
+    for (const stage_select::StoredValue& v : stage_select::resetList()) keys.setIntegerForKey(v.key, v.value);
+    keys.flush();
     const int hostCount = NativeManager::getInstAdCount();
     if (store()->getStageCleaed("ad_stageSelect_Count") == hostCount)
         store()->saveLastPlayedStageNumber(0, "ad_stageSelect_Count");
@@ -438,6 +444,8 @@ void StageSelect::gameStartPushed(Sprite* place) {
     scenes::playEffect("kira2.mp3");
     scenes::stopMusic();
     pulse(place, 1.2f, 0.2);
+    // The room is built 0.5 s from now: its pictures and heading font are decoded meanwhile.
+    if (const int room = stage_select::roomOfTag(tappedTag); room >= 0) stage_flow::preloadRoom(room);
     runAction(Sequence::create(DelayTime::create(0.5), CallFunc::create([this] { gameStartPushed_01(); })));
 }
 
@@ -676,12 +684,5 @@ void StageSelect::drift(std::array<Sprite*, 3>& row, float step) {
         s->setPositionX(s->getPositionX() - step);
         s->setPositionY(y);
     }
-    auto past = [](const Sprite* s) { return s->getPositionX() < -(s->getContentSize().width / 2) - 10; };
-    auto width = [](const Sprite* s) { return s->getContentSize().width; };
-    if (past(row[0]))
-        row[0]->setPositionX(row[2]->getPositionX() + width(row[0]) - 5);
-    else if (past(row[1]))
-        row[1]->setPositionX(row[0]->getPositionX() + width(row[0]) - 5);
-    else if (past(row[2]))
-        row[2]->setPositionX(row[1]->getPositionX() + width(row[1]) - 5);
+    scenes::wrapTileRow(row);
 }

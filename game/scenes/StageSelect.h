@@ -93,6 +93,8 @@ public:
     static StageSelect* create();
     // The live stage select, or null while none lives.
     static StageSelect* sharedScene();
+    // The pictures the stair shows when it opens, for the stored progress.
+    static std::vector<std::string> openingPictures();
 
     ~StageSelect() override;
     bool init() override;

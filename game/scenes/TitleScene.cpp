@@ -6,8 +6,6 @@
 #include "engine/core/Label.h"
 #include "engine/core/Transition.h"
 #include "engine/services/Log.h"
-#include "platform/LabelAttributedBMFont.h"
-#include "platform/LocAssets.h"
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
 #include "play/items/QuitDialog.h"
@@ -46,6 +44,13 @@ TitleScene::~TitleScene() {
 
 bool TitleScene::completed() const { return store()->getStageCleaed("latestStage") == 28; }
 
+std::vector<std::string> TitleScene::openingPictures() {
+    const bool done = store()->getStageCleaed("latestStage") == 28;
+    return {"t_d5.png", done ? "t_d1b.png" : "t_d1.png", "t_d2.png",   "t_d3.png",   done ? "t_d1c.png" : "t_d4.png",
+            "t_u1.png", "t_c1.png",  "t_y1.png",   "t_k1.png",   "t_log.png", "t_b_d1.png", "t_b_c1.png",
+            "t_b_c2.png", "load.png"};
+}
+
 bool TitleScene::init() {
     if (!Layer::init()) return false;
     titleSceneInstance = this;
@@ -56,12 +61,6 @@ bool TitleScene::init() {
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 
     buildScreen();
-
-    // Loads the dialogue font ahead of the screens that type with it.
-    std::string font = LocAssets::getInstance()->GetMappedLocalizedPath("font001.fnt");
-    if (!LabelAttributedBMFont::createWithBMFont(font, std::string("FIRST BASEMENT"), TextHAlignment::Left, 0,
-                                                 Vec2()))
-        ENGINE_LOGW("title", "dialogue font %s could not be loaded", font.c_str());
 
     store()->saveLastPlayedStageNumber(0, "lastPlayStageNumber");
     scheduleUpdate();
@@ -239,6 +238,7 @@ void TitleScene::gameStartButtonPushed(Ref*) {
     textures.push_back("t_d1b.png");
     textures.push_back("t_d1c.png");
     scenes::removeTextures(textures);
+    scenes::preloadTextures(op == 0 ? OpeningScene::openingPictures() : StageSelect::openingPictures());
 
     runAction(Sequence::create(DelayTime::create(0.3), CallFunc::create([this] {
                                    if (loadingSprite) loadingSprite->setOpacity(255);

@@ -24,6 +24,8 @@ public:
     static TitleScene* create();
     // The live title, or null while none lives.
     static TitleScene* shareScene();
+    // The pictures the title shows when it opens, for the stored progress.
+    static std::vector<std::string> openingPictures();
 
     ~TitleScene() override;
     void update(float dt) override;

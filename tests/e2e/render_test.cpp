@@ -6,12 +6,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/backend/sdl/RawSdlDraw.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
@@ -180,6 +184,59 @@ TEST_F(RenderTest, FadeShowsTheOutgoingThenTheIncomingSceneUnderItsColour) {
 }
 
 // --- drawing work ---------------------------------------------------------------------
+
+// The benchmarks' yardstick: the frame recorded from the engine's quads and
+// drawn straight with SDL calls shows the same picture, mirrors and turns
+// included.
+TEST_F(RenderTest, RawSdlDrawingOfTheRecordedQuadsShowsTheEngineFrame) {
+    addSprite(Vec2(100, 100));
+    addSprite(Vec2(200, 100))->setFlippedX(true);
+    addSprite(Vec2(300, 100))->setColor(Color3B{255, 128, 0});
+    addSprite(Vec2(400, 100))->setOpacity(128);
+    addSprite(Vec2(150, 300), Vec2(0.5f, 0.5f))->setScaleX(-1);
+    addSprite(Vec2(300, 300), Vec2(0.5f, 0.5f))->setRotation(90);
+    engine::Sprite* turnedBack = addSprite(Vec2(450, 300), Vec2(0.5f, 0.5f));
+    turnedBack->setRotation(-90);
+    turnedBack->setFlippedX(true);
+    engine::Sprite* big = addSprite(Vec2(300, 700), Vec2(0.5f, 0.5f));
+    big->setScale(2, 3);
+    big->setRotation(180);
+    scene_->addChild(engine::LayerColor::create(Color4B{0, 0, 255, 96}, 640, 200));
+    const Image engineFrame = frame();
+
+    engine::RawFrameRecorder recorder;
+    h_.director().drawScene(recorder);
+    ASSERT_EQ(recorder.sprites().size(), 9u);
+    EXPECT_NEAR(recorder.area(), 7 * 800.0 + 6 * 800.0 + 640 * 200.0, 1.0);
+    engine::drawRawFrame(offscreen_.renderer(), recorder.sprites(), Color4B{0, 0, 0, 255});
+    Image raw;
+    ASSERT_TRUE(offscreen_.renderer().readPixels(raw));
+    ASSERT_EQ(raw.rgba.size(), engineFrame.rgba.size());
+    std::vector<Vec2> off;
+    for (int y = 0; y < raw.height; ++y)
+        for (int x = 0; x < raw.width; ++x) {
+            const Vec2 p(float(x), float(raw.height - 1 - y));
+            const Color4B a = at(engineFrame, p), b = at(raw, p);
+            if (std::abs(a.r - b.r) > 8 || std::abs(a.g - b.g) > 8 || std::abs(a.b - b.b) > 8) off.push_back(p);
+        }
+    // Nearest-texel sampling may split a colour seam of a mirrored or turned
+    // sprite on the other pixel: at most one line each way per sprite. A
+    // wrong turn or mirror puts whole quarters in the wrong place.
+    auto near = [](const engine::Rect& r, Vec2 p) {
+        const float cx = r.origin.x + r.size.width / 2, cy = r.origin.y + r.size.height / 2;
+        const float m = std::max(r.size.width, r.size.height) / 2 + 1;
+        return std::fabs(p.x - cx) <= m && std::fabs(p.y - cy) <= m;
+    };
+    for (std::size_t i = 0; i < recorder.sprites().size(); ++i) {
+        const engine::Rect& r = recorder.sprites()[i].rect;
+        const auto inside = std::count_if(off.begin(), off.end(), [&](Vec2 p) { return near(r, p); });
+        EXPECT_LE(inside, r.size.width + r.size.height) << "sprite " << i << " at " << r.origin.x << ", " << r.origin.y;
+    }
+    for (const Vec2& p : off)
+        EXPECT_TRUE(std::any_of(recorder.sprites().begin(), recorder.sprites().end(),
+                                [&](const engine::RawSprite& s) { return near(s.rect, p); }))
+            << "pixel " << p.x << ", " << p.y << " is off away from every sprite";
+}
 
 TEST_F(RenderTest, QuadsOfOneTextureGoOutInOneCallAndUploadOnce) {
     engine::Texture* shared = quadrantTexture();

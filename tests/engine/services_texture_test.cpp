@@ -1,6 +1,8 @@
 // The texture cache and the SDL2_image decoder.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "core_test_util.h"
 #include "support/AssetRoot.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
@@ -127,6 +129,27 @@ public:
     std::string failureReason() const override { return sdl.failureReason(); }
     int calls = 0;
     SdlImageDecoder sdl;
+};
+
+// The SDL decoder, able to work off the engine's thread: decodes on this
+// side and on the worker's are counted apart.
+class WorkerDecoder : public ImageDecoder {
+public:
+    WorkerDecoder() = default;
+    explicit WorkerDecoder(std::shared_ptr<std::atomic<int>> count) : count_(std::move(count)) {}
+    bool decode(const std::string& fullPath, Image& out) override {
+        ++*count_;
+        return sdl_.decode(fullPath, out);
+    }
+    std::string failureReason() const override { return sdl_.failureReason(); }
+    std::unique_ptr<ImageDecoder> newForWorker() const override { return std::make_unique<WorkerDecoder>(onWorker); }
+    int calls() const { return *count_; }
+
+    std::shared_ptr<std::atomic<int>> onWorker = std::make_shared<std::atomic<int>>(0);
+
+private:
+    std::shared_ptr<std::atomic<int>> count_ = std::make_shared<std::atomic<int>>(0);
+    SdlImageDecoder sdl_;
 };
 
 // Claims success with pixels that do not match the size.
@@ -391,4 +414,102 @@ TEST_F(ServicesTexture, PicturesWithinTheLimitStillLoad) {
     Sprite* s = Sprite::create("edge.png");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->getContentSize(), Size(float(kMaxPictureSide), 1));
+}
+
+// Pictures decoded ahead on the worker come out of addImage exactly as the
+// ones it decodes itself, failures and their log lines included.
+TEST_F(ServicesTexture, PreloadedPicturesMatchTheOnesDecodedHere) {
+    const std::vector<std::string> names = {"a.png", "pics/b.png", "broken.png", "missing.png"};
+    std::vector<std::pair<std::vector<std::uint8_t>, std::vector<std::string>>> direct;
+    for (const std::string& n : names) {
+        LogCapture log;
+        Texture* t = cache().addImage(n);
+        std::vector<std::string> lines;
+        for (const auto& l : log.lines()) lines.push_back(l.text);
+        direct.emplace_back(t ? t->image().rgba : std::vector<std::uint8_t>(), lines);
+    }
+    cache().removeAll();
+
+    auto worker = std::make_shared<WorkerDecoder>();
+    cache().setDecoder(worker);
+    cache().preload(names);
+    cache().preload(names);  // asked for again: passed over
+    cache().finishPreloads();
+    EXPECT_EQ(cache().preloadCount(), 3u) << "the missing one is passed over";
+    EXPECT_EQ(*worker->onWorker, 3);
+    EXPECT_EQ(cache().size(), 0u) << "nothing is cached before it is asked for";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        LogCapture log;
+        Texture* t = cache().addImage(names[i]);
+        std::vector<std::string> lines;
+        for (const auto& l : log.lines()) lines.push_back(l.text);
+        EXPECT_EQ(t ? t->image().rgba : std::vector<std::uint8_t>(), direct[i].first);
+        EXPECT_EQ(lines, direct[i].second);
+    }
+    EXPECT_EQ(worker->calls(), 0) << "nothing decoded twice";
+    EXPECT_EQ(cache().preloadCount(), 0u);
+    // Cached already: not decoded ahead again.
+    cache().preload({"a.png"});
+    EXPECT_EQ(cache().preloadCount(), 0u);
+}
+
+// A picture asked for before the worker reached it, one dropped while
+// waiting, and a cache emptied with work queued.
+TEST_F(ServicesTexture, PreloadsGiveWayToRemovalAndToAnEarlyAsk) {
+    auto worker = std::make_shared<WorkerDecoder>();
+    cache().setDecoder(worker);
+    cache().preload({"a.png", "pics/b.png"});
+    cache().removeTextureForKey("a.png");
+    cache().finishPreloads();
+    EXPECT_EQ(cache().preloadCount(), 1u);
+    Texture* a = cache().addImage("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->image().rgba, std::vector<std::uint8_t>(std::begin(kPixels), std::end(kPixels)));
+    EXPECT_EQ(worker->calls(), 1) << "dropped ahead, so decoded here";
+    EXPECT_NE(cache().addImage("pics/b.png"), nullptr);
+    EXPECT_EQ(worker->calls(), 1);
+
+    cache().removeAll();
+    cache().preload({"a.png", "pics/b.png"});
+    cache().removeAll();
+    EXPECT_EQ(cache().preloadCount(), 0u);
+    EXPECT_NE(cache().addImage("pics/b.png"), nullptr);
+
+    // A decoder bound to the engine's thread: nothing is decoded ahead.
+    cache().setDecoder(decoder_);
+    cache().removeAll();
+    cache().preload({"a.png"});
+    EXPECT_EQ(cache().preloadCount(), 0u);
+}
+
+// Let go while a scene still shows it: asked for again by that scene (an
+// animation frame during the fade out) it is the same texture, not a second
+// decode; once the scene is gone the file is decoded anew.
+TEST_F(ServicesTexture, ReleasedPicturesStayForTheSceneThatShowsThem) {
+    int leaving = 0;
+    Texture* a = cache().addImage("a.png");
+    Texture* b = cache().addImage("pics/b.png");
+    ASSERT_TRUE(a && b);
+    AutoreleasePool::instance().drain();
+    cache().noteUser(a, &leaving);
+    cache().releaseTexture("a.png");
+    cache().releaseTexture("pics/b.png");  // shown by no scene: gone at once
+    EXPECT_EQ(cache().find("a.png"), nullptr);
+    EXPECT_EQ(cache().find("pics/b.png"), nullptr);
+    EXPECT_EQ(cache().size(), 0u);
+    EXPECT_EQ(cache().addImage("a.png"), a);
+    cache().dropReleased();
+    EXPECT_EQ(cache().addImage("a.png"), a);
+    EXPECT_EQ(decoder_->calls, 2);
+    EXPECT_NE(cache().addImage("pics/b.png"), nullptr);
+    EXPECT_EQ(decoder_->calls, 3);
+
+    cache().releaseUser(&leaving);
+    cache().dropReleased();
+    AutoreleasePool::instance().drain();
+    Texture* again = cache().addImage("a.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(decoder_->calls, 4);
+    EXPECT_EQ(cache().find("a.png"), again);
 }

@@ -292,6 +292,57 @@ TEST_F(TypewriterTest, OneTextFormMakesOnePage) {
     EXPECT_EQ(label->style().hAlign, engine::TextHAlignment::Center);
 }
 
+// Every typed step draws as the same text laid out whole by a plain label:
+// the same letters in the same places, and the same box, in each alignment.
+TEST_F(TypewriterTest, TypedStepsDrawAsTheirTextLaidOutWhole) {
+    // Glyphs of their own widths, offsets and advances; '.' is empty and '?'
+    // is not in the font.
+    std::string fnt = "info face=\"t\" size=8\ncommon lineHeight=12 base=9 pages=1\npage id=0 file=\"var.png\"\n";
+    const std::vector<std::pair<char32_t, std::string>> glyphs{
+        {U'a', "x=0 y=0 width=6 height=8 xoffset=1 yoffset=2 xadvance=7"},
+        {U'b', "x=8 y=0 width=9 height=10 xoffset=-1 yoffset=0 xadvance=9"},
+        {U'c', "x=20 y=0 width=5 height=5 xoffset=0 yoffset=4 xadvance=5"},
+        {U'.', "x=0 y=0 width=0 height=0 xoffset=0 yoffset=0 xadvance=3"},
+        {U'あ', "x=30 y=0 width=11 height=11 xoffset=0 yoffset=1 xadvance=12"},
+        {U'\U0001F600', "x=44 y=0 width=12 height=12 xoffset=0 yoffset=0 xadvance=13"},
+    };
+    for (const auto& [c, rest] : glyphs)
+        fnt += "char id=" + std::to_string(static_cast<unsigned long>(c)) + " " + rest + " page=0\n";
+    dir_.write("var.png", "not decoded by SquareDecoder");
+    const std::string font = dir_.write("var.fnt", fnt);
+    const std::string page = "ab.c\n\xe3\x81\x82?\xf0\x9f\x98\x80" "b\n\nc a\nbbbbbb";
+    for (auto align : {engine::TextHAlignment::Left, engine::TextHAlignment::Center, engine::TextHAlignment::Right}) {
+        auto* label = LabelAttributedBMFont::createWithBMFont(font, page, align, 0, Vec2());
+        ASSERT_NE(label, nullptr);
+        scene_->addChild(label);
+        label->setDispCycle(1);
+        label->start();
+        int steps = 0;
+        for (int i = 0; i < 100 && !label->getIsAllCharDisplayed(); ++i, ++steps) {
+            harness_.advanceFrames(1);
+            const std::string text = label->getString();
+            auto* whole = engine::Label::createWithBMFont(font, text, align);
+            ASSERT_NE(whole, nullptr);
+            EXPECT_EQ(label->getContentSize(), whole->getContentSize()) << text;
+            ASSERT_EQ(label->letters().size(), whole->letters().size()) << text;
+            for (std::size_t k = 0; k < whole->letters().size(); ++k) {
+                const auto& got = label->letters()[k];
+                const auto& want = whole->letters()[k];
+                EXPECT_EQ(got.page, want.page);
+                EXPECT_EQ(got.indexInPage, want.indexInPage);
+                EXPECT_EQ(Vec2(got.src.x, got.src.y), Vec2(want.src.x, want.src.y));
+                EXPECT_EQ(Vec2(got.dst.origin.x, got.dst.origin.y), Vec2(want.dst.origin.x, want.dst.origin.y))
+                    << text << " letter " << k;
+                EXPECT_EQ(got.dst.size, want.dst.size);
+                EXPECT_EQ(got.color, want.color);
+            }
+        }
+        EXPECT_EQ(label->getString(), page);
+        EXPECT_GE(steps, 20);
+        label->removeFromParent();
+    }
+}
+
 // --- keywords -----------------------------------------------------------------------
 
 TEST_F(TypewriterTest, KeywordsColourLettersCountedWithoutNewlines) {

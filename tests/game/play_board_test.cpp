@@ -148,6 +148,18 @@ TEST_F(BoardTest, ARelocatedHeroineBlocksHerCell) {
     EXPECT_EQ(board::slideLimit(p->collisionGrid, 7, 6, 1, 1, -1, 0), 2);  // stops on (5, 6), beside her
 }
 
+// Back through room 27's open secret door she starts on (2, 6), the cell the
+// door's rule opens after the pieces stand: her cell stays blocked.
+TEST_F(BoardTest, AStartCellOpenedByARoomRuleStaysBlockedUnderHer) {
+    setKey("stage_21_2_secret_door", 1);
+    withRoom(27, {{"BLOCK_PLAYER", 1, 3}, {"BLOCK_SQUARE_0", 2, 4}});
+    GamePlayScene* p = open(27, 3);
+    ASSERT_EQ(p->heroine()->gridX, 2);
+    ASSERT_EQ(p->heroine()->gridY, 6);
+    EXPECT_EQ(grid(p, 2, 6), 1);
+    EXPECT_EQ(board::slideLimit(p->collisionGrid, 2, 4, 1, 1, 0, 1), 1);  // stops on (2, 5), below her
+}
+
 struct PresetCase {
     int room;
     std::vector<std::pair<const char*, int>> keys;

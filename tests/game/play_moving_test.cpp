@@ -305,6 +305,26 @@ TEST_F(PlayMoving, RoomTwoExitWindowIsTwoMovesTheSecondLandingOnTheExit) {
     EXPECT_EQ(q->clearStarted, 0);
 }
 
+// Room 1's moving gap opens its cell only when no block stands in it: a block
+// pushed into the gap keeps its cell when the gap comes round to it again.
+TEST_F(PlayMoving, RoomOneGapNeverOpensACellUnderABlock) {
+    GamePlayScene* p = board(1);
+    BirdClass* hero = place(p, play::kPlayerTag, 2, 2);
+    place(p, play::kSquareBlockTag, 6, 5);
+    p->stageState[4] = 2;         // the next counted move makes it 3: the gap on (6, 5)
+    dragBy(hero, Vec2(90, 0));    // (3, 2)
+    ASSERT_EQ(p->stageState[4], 3);
+    EXPECT_EQ(p->gridAt(6, 5), 1) << "the block's cell was opened";
+    EXPECT_EQ(p->gridAt(5, 5), 1);
+    EXPECT_EQ(p->gridAt(7, 5), 1);
+    // With the block gone the gap opens as before.
+    p->stageState[4] = 2;
+    p->setGridCell(6, 5, 0);
+    p->boardPieces.eraseObject(p->boardPieces.at(1));
+    dragBy(hero, Vec2(90, 0));    // (4, 2)
+    EXPECT_EQ(p->gridAt(6, 5), 0);
+}
+
 // --- exits and doors -------------------------------------------------------------
 
 namespace {

@@ -11,6 +11,7 @@
 #include "engine/core/ParticleSystem.h"
 #include "engine/services/FileUtils.h"
 #include "play/interactions/Conventions.h"
+#include "play/interactions/RoomScripts.h"
 #include "play_fixture.h"
 
 using namespace engine;
@@ -286,6 +287,23 @@ TEST_F(PlayScripts, Room0DraggingWithTheCloseUpOpenClosesItAndStillMoves) {
     EXPECT_EQ(closeUpPicture(p), "");
     EXPECT_EQ(p->heroine()->gridY, 1);
     EXPECT_EQ(p->moveCount, 1);
+}
+
+// The shared room-picture helpers and the barrier take a slot or state
+// number from a script: one outside the room's tables changes nothing.
+TEST_F(PlayScripts, RoomHelpersIgnoreNumbersOutsideTheRoomsTables) {
+    GamePlayScene* p = room(0);
+    for (int k : {-1, 36, 1000}) {
+        EXPECT_EQ(play::slot(*p, k), nullptr) << k;
+        play::hide(*p, k);
+        play::showPicture(*p, k, "g_z_14.png");
+    }
+    const auto state = p->stageState;
+    const int exit = p->exitOpen;
+    for (int k : {-1, 25}) EXPECT_EQ(play::barrier(*p, k, 0, 1), play::TapEnd::GoOn) << k;
+    EXPECT_EQ(p->stageState, state);
+    EXPECT_EQ(p->exitOpen, exit);
+    EXPECT_EQ(playedEffects("metal1.mp3"), 0u);
 }
 
 // --- room 3: the rock and the fishing ----------------------------------------------------

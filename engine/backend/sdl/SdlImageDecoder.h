@@ -7,6 +7,7 @@
 // header can claim gigabytes). Other formats are refused too, as their size
 // is not checked.
 
+#include <memory>
 #include <string>
 
 #include "engine/services/Texture.h"
@@ -22,6 +23,8 @@ class SdlImageDecoder : public ImageDecoder {
 public:
     bool decode(const std::string& fullPath, Image& out) override;
     std::string failureReason() const override { return failure_; }
+    // SDL_image decodes from any thread; each thread has its own decoder.
+    std::unique_ptr<ImageDecoder> newForWorker() const override { return std::make_unique<SdlImageDecoder>(); }
 
 private:
     std::string failure_;

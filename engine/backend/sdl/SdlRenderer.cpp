@@ -59,11 +59,26 @@ SDL_RWops* checkedWriter(CheckedFile& file) {
 }
 }  // namespace
 
+namespace {
+// The renderer's own 32-bit format with alpha (the software renderer blends
+// fills fastest there); RGBA when it names none. Screenshots read RGBA
+// either way.
+Uint32 targetFormat(SDL_Renderer* sdl) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            const Uint32 f = info.texture_formats[i];
+            if (SDL_BITSPERPIXEL(f) == 32 && SDL_ISPIXELFORMAT_ALPHA(f) && !SDL_ISPIXELFORMAT_FOURCC(f)) return f;
+        }
+    return SDL_PIXELFORMAT_RGBA32;
+}
+}  // namespace
+
 SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, Size design)
     : sdl_(sdl), targetW_(targetWidth), targetH_(targetHeight), design_(design),
       token_(std::make_shared<Token>()) {
     if (!sdl_) return;
-    target_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+    target_ = SDL_CreateTexture(sdl_, targetFormat(sdl_), SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
     if (!target_) {
         ENGINE_LOGE(kTag, "cannot make the %d x %d frame target: %s", targetW_, targetH_, SDL_GetError());
         return;

@@ -188,6 +188,9 @@ void GamePlayScene::initBirdBlock() {
         if (l.room == room && storedLadderCell(l, x, y, false)) collisionGrid[board::cell(x, y)] = 0;
     }
     applyCellRules(static_cast<int>(board::Phase::AfterPieces));
+    // Whatever those opened, her own cell stays blocked.
+    if (const BirdClass* hero = findPiece(board::kHeroineKind))
+        collisionGrid[board::cell(hero->gridX, hero->gridY)] = 1;
 }
 
 BirdClass* GamePlayScene::findPiece(int kind) const {

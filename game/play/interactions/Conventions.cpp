@@ -10,6 +10,7 @@
 #include "engine/services/Log.h"
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
+#include "play/interactions/RoomScripts.h"
 #include "play/items/ItemClass.h"
 
 using namespace engine;
@@ -64,6 +65,54 @@ bool turnHeroine(GamePlayScene& scene, const Family& family) {
             return true;
         default: return false;
     }
+}
+
+// --- room pictures and taps ---------------------------------------------------
+
+Sprite* slot(GamePlayScene& scene, int k) {
+    if (k < 0 || k >= static_cast<int>(scene.roomSprites.size())) return nullptr;
+    return scene.roomSprites[static_cast<std::size_t>(k)];
+}
+
+void setOpacity(GamePlayScene& scene, int k, std::uint8_t opacity) {
+    if (Sprite* s = slot(scene, k)) s->setOpacity(opacity);
+}
+
+void hide(GamePlayScene& scene, int k) { setOpacity(scene, k, 0); }
+
+void setPicture(GamePlayScene& scene, int k, const char* file) {
+    if (Sprite* s = slot(scene, k); s && file) s->setTexture(file);
+}
+
+void showPicture(GamePlayScene& scene, int k, const char* file) {
+    setPicture(scene, k, file);
+    setOpacity(scene, k, 255);
+}
+
+bool forTheTail(int touchKind) { return touchKind == kLadderTouchKind || touchKind == kCartTouchKind; }
+
+TapEnd barrier(GamePlayScene& scene, int stateSlot, int lockPicture, int barrierPicture) {
+    if (stateSlot < 0 || stateSlot >= static_cast<int>(scene.stageState.size())) return TapEnd::GoOn;
+    int& state = scene.stageState[static_cast<std::size_t>(stateSlot)];
+    if (state == 0) {
+        if (selected(scene, 101)) {
+            state = 1;
+            useUpSelected(scene);
+            sound(scene, "chari05_b.wav");
+            turnHeroine(scene, kSquat);
+            hide(scene, lockPicture);
+            return TapEnd::EndHandler;
+        }
+        turnHeroine(scene, kSquat);
+        sound(scene, "metal1.mp3");
+    } else if (state == 1) {
+        sound(scene, "crash09.wav");
+        turnHeroine(scene, kSquat);
+        hide(scene, barrierPicture);
+        state = 2;
+        scene.exitOpen = 1;
+    }
+    return TapEnd::GoOn;
 }
 
 // --- close-ups -----------------------------------------------------------------
@@ -266,6 +315,24 @@ bool panelMatches(const GamePlayScene& scene, int firstCell, const std::vector<i
         if (at >= scene.panelCells.size() || scene.panelCells[at] != solution[i]) return false;
     }
     return true;
+}
+
+void slideLockOut(GamePlayScene& scene, int lockSlot, int stateIndex) {
+    sound(scene, "chari05_b.wav");
+    scene.touchEnabled = false;
+    GamePlayScene* owner = &scene;
+    auto finish = CallFunc::create([owner, stateIndex] {
+        owner->removeChildByTag(kCloseUpTag);
+        if (stateIndex >= 0 && stateIndex < static_cast<int>(owner->stageState.size()))
+            owner->stageState[static_cast<std::size_t>(stateIndex)] = 1;
+        owner->touchEnabled = true;
+    });
+    if (Sprite* lock = slot(scene, lockSlot)) {
+        lock->runAction(Sequence::create(Spawn::create(MoveBy::create(0.3, Vec2(0, -50)), FadeOut::create(0.3)),
+                                         DelayTime::create(0.3), finish));
+    } else {
+        runSteps(scene, {wait(0.6), finish});
+    }
 }
 
 void solvePanel(GamePlayScene& scene, const char* solvedSound, std::function<void()> then) {

@@ -4,6 +4,7 @@
 // items, the collectible, timed steps that hold the board gate, the lock and
 // switch panels, and the room changes of doors and passages.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ class BirdClass;
 class GamePlayScene;
 
 namespace play {
+
+enum class TapEnd;
 
 // --- the heroine ---------------------------------------------------------------
 
@@ -40,6 +43,24 @@ engine::Vec2 fromCentre(const GamePlayScene& scene, float dx, float dy);
 // member unmirrored. False, doing nothing, when touchDirection names no
 // side.
 bool turnHeroine(GamePlayScene& scene, const Family& family);
+
+// --- room pictures and taps ---------------------------------------------------
+
+// The room's picture in roomSprites[k]; null when there is none or k is no
+// slot. The others do nothing then.
+engine::Sprite* slot(GamePlayScene& scene, int k);
+void setOpacity(GamePlayScene& scene, int k, std::uint8_t opacity);
+// Opacity 0.
+void hide(GamePlayScene& scene, int k);
+void setPicture(GamePlayScene& scene, int k, const char* file);
+// Another picture, at full opacity.
+void showPicture(GamePlayScene& scene, int k, const char* file);
+// The ladder spot and the cart belong to the shared tail, not to a room.
+bool forTheTail(int touchKind);
+// A barrier with its lock, state in stageState[stateSlot]: item 101 opens
+// the lock (picture `lockPicture` hidden, and the tap ends there), the next
+// tap breaks the barrier (`barrierPicture` hidden) and opens the exit.
+TapEnd barrier(GamePlayScene& scene, int stateSlot, int lockPicture, int barrierPicture);
 
 // --- close-ups -----------------------------------------------------------------
 
@@ -134,6 +155,10 @@ bool pressPanelCell(GamePlayScene& scene, const Panel& panel, int button, const 
                     int lowest = 0);
 // Whether panelCells from `firstCell` hold `solution`.
 bool panelMatches(const GamePlayScene& scene, int firstCell, const std::vector<int>& solution);
+// An opened lock: its click, the board gate shut, the lock picture in slot
+// `lockSlot` slides down and fades out, and 0.3 s later the close-up goes,
+// stageState[stateIndex] := 1 and the gate opens again.
+void slideLockOut(GamePlayScene& scene, int lockSlot, int stateIndex);
 // A solved panel: its sound, the board gate shut, and 0.3 s later the
 // close-up removed, `then` run and the gate open again.
 void solvePanel(GamePlayScene& scene, const char* solvedSound, std::function<void()> then);

@@ -6,6 +6,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/ParticleSystem.h"
 #include "play/board/BirdClass.h"
+#include "play/board/Dragging.h"
 #include "play/board/GamePlayScene.h"
 #include "play/interactions/Conventions.h"
 #include "play/interactions/RoomScripts.h"
@@ -36,6 +37,18 @@ constexpr GapRule kGapRules[] = {
     {1, 5, 4, 180, 6},
 };
 
+// Whether a piece that blocks its cells stands on (x, y).
+bool blockedByPiece(const GamePlayScene& scene, int x, int y) {
+    for (const BirdClass* piece : scene.boardPieces) {
+        const int kind = piece->kind();
+        if (kind != kPlayerTag && kind != kSquareBlockTag && kind != kWideBlockTag && kind != kTallBlockTag) continue;
+        if (x >= piece->gridX && x < piece->gridX + footprintWidth(kind) && y >= piece->gridY &&
+            y < piece->gridY + footprintHeight(kind))
+            return true;
+    }
+    return false;
+}
+
 void room1AfterMove(GamePlayScene& scene, BirdClass& hero) {
     for (const GapRule& r : kGapRules) {
         if (scene.stageState[4] != r.phase) continue;
@@ -47,7 +60,8 @@ void room1AfterMove(GamePlayScene& scene, BirdClass& hero) {
             gap->stopAllActions();
             gap->runAction(MoveTo::create(0.2, Vec2(scene.winSize.width / 2 + r.gapX, scene.winSize.height / 2 + 140)));
         }
-        for (int x = 5; x <= 7; ++x) scene.setGridCell(x, 5, x == r.openX ? 0 : 1);
+        // A block standing in the gap keeps its cell.
+        for (int x = 5; x <= 7; ++x) scene.setGridCell(x, 5, x == r.openX && !blockedByPiece(scene, x, 5) ? 0 : 1);
         return;
     }
 }
@@ -329,25 +343,7 @@ TapEnd room3Taps(GamePlayScene& scene, BirdClass* hero) {
             }
             break;
         case 6:
-            if (side == 0) break;
-            if (state[0] == 0 && selected(scene, 101)) {
-                state[0] = 1;
-                useUpSelected(scene);
-                sound(scene, "chari05_b.wav");
-                turnHeroine(scene, kSquat);
-                hide(scene.roomSprites[6]);
-                return TapEnd::EndHandler;
-            }
-            if (state[0] == 0) {
-                turnHeroine(scene, kSquat);
-                sound(scene, "metal1.mp3");
-            } else if (state[0] == 1) {
-                sound(scene, "crash09.wav");
-                turnHeroine(scene, kSquat);
-                hide(scene.roomSprites[5]);
-                state[0] = 2;
-                scene.exitOpen = 1;
-            }
+            if (side != 0) return barrier(scene, 0, 6, 5);
             break;
         case 17:
             if (side == 3 && state[5] == 0 && selected(scene, 108)) room3Fish(scene);
@@ -383,22 +379,7 @@ Panel room4Lock(const GamePlayScene& scene) {
 // 8 4 2 opens the lock: it slides down and fades, then the close-up goes.
 void room4LockPushed(GamePlayScene& scene, int button) {
     if (!pressPanelCell(scene, room4Lock(scene), button, "metal10.mp3")) return;
-    if (!panelMatches(scene, 0, {8, 4, 2})) return;
-    sound(scene, "chari05_b.wav");
-    GamePlayScene* owner = &scene;
-    scene.touchEnabled = false;
-    auto finish = [owner] {
-        owner->removeChildByTag(kCloseUpTag);
-        owner->stageState[1] = 1;
-        owner->touchEnabled = true;
-    };
-    Sprite* lock = scene.roomSprites[8];
-    if (!lock) {
-        runSteps(scene, {wait(0.6), step(finish)});
-        return;
-    }
-    lock->runAction(Sequence::create(Spawn::create(MoveBy::create(0.3, Vec2(0, -50)), FadeOut::create(0.3)),
-                                     DelayTime::create(0.3), CallFunc::create(finish)));
+    if (panelMatches(scene, 0, {8, 4, 2})) slideLockOut(scene, 8, 1);
 }
 
 void room4Water(GamePlayScene& scene, BirdClass* hero) {

@@ -17,11 +17,6 @@ namespace play {
 
 namespace {
 
-Sprite* slot(GamePlayScene& scene, int k) { return scene.roomSprites[static_cast<std::size_t>(k)]; }
-
-
-
-
 // A fresh particle system in roomParticles[k]; an earlier one stays where it is.
 ParticleSystem* emit(GamePlayScene& scene, int k, const char* file, Vec2 at, int z) {
     ParticleSystem* p = ParticleSystem::create(file);

@@ -21,9 +21,6 @@ constexpr int kTorch = 136;
 constexpr int kLitTorch = 137;
 constexpr int kUnlitTorch = 102;
 
-Sprite* slot(GamePlayScene& scene, int k) { return scene.roomSprites[static_cast<std::size_t>(k)]; }
-
-
 void flip(BirdClass* hero, bool flipped) {
     if (hero && hero->sprite) hero->sprite->setFlippedX(flipped);
 }

@@ -16,11 +16,6 @@ namespace play {
 
 namespace {
 
-Sprite* picture(GamePlayScene& scene, int k) { return scene.roomSprites[static_cast<std::size_t>(k)]; }
-
-
-
-
 void flip(BirdClass* hero, bool flipped) {
     if (hero && hero->sprite) hero->sprite->setFlippedX(flipped);
 }
@@ -58,7 +53,7 @@ Panel room15Lock(GamePlayScene& scene) {
 void room15Pushed(GamePlayScene& scene, int button) {
     if (!pressPanelCell(scene, room15Lock(scene), button, "button71.mp3")) return;
     if (!panelMatches(scene, 0, {3, 8, 5})) return;
-    if (Sprite* s = picture(scene, 5)) s->setTexture("g_s12_5b.png");
+    if (Sprite* s = slot(scene, 5)) s->setTexture("g_s12_5b.png");
     GamePlayScene* owner = &scene;
     solvePanel(scene, "shoot16_b.wav", [owner] { owner->stageState[4] = 1; });
 }
@@ -78,16 +73,16 @@ void room15Switch(GamePlayScene& scene, BirdClass* hero) {
     if (!switchedOn(scene)) {
         scene.exitOpen = 1;
         scene.stageState[1] = 1;
-        if (Sprite* s = picture(scene, 2)) s->setOpacity(0);
+        if (Sprite* s = slot(scene, 2)) s->setOpacity(0);
         for (int k : {3, 7})
-            if (Sprite* s = picture(scene, k)) s->setOpacity(255);
+            if (Sprite* s = slot(scene, k)) s->setOpacity(255);
         for (int k : {9, 11})
-            if (Sprite* s = picture(scene, k)) s->runAction(FadeIn::create(1.0));
+            if (Sprite* s = slot(scene, k)) s->runAction(FadeIn::create(1.0));
         const int box = scene.stageState[4];
-        if (Sprite* s = picture(scene, 5))
+        if (Sprite* s = slot(scene, 5))
             s->setTexture(box == 0 ? "g_s12_5a.png" : box == 1 ? "g_s12_5b.png" : "g_s12_5c.png");
         if (hero && hero->marker) hero->marker->runAction(FadeOut::create(1.0));
-    } else if (Sprite* s = picture(scene, 7)) {
+    } else if (Sprite* s = slot(scene, 7)) {
         s->setTexture("sd12_5_3_3.png");
     }
     sound(scene, "bain.mp3");
@@ -115,12 +110,12 @@ void room15Rock(GamePlayScene& scene, BirdClass* hero) {
         }
         if (ParticleSystem* dust = ParticleSystem::create("particle_texture_smoke_2.plist")) {
             dust->resetSystem();
-            const Vec2 at = picture(scene, 4) ? picture(scene, 4)->getPosition() : Vec2();
+            const Vec2 at = slot(scene, 4) ? slot(scene, 4)->getPosition() : Vec2();
             dust->setPosition(at.x, at.y);
             dust->setAutoRemoveOnFinish(true);
             scene.addChild(dust, 16);
         }
-        if (Sprite* s = picture(scene, 4)) s->setTexture("g_z_10.png");
+        if (Sprite* s = slot(scene, 4)) s->setTexture("g_z_10.png");
         sound(scene, "crash19.mp3");
     } else if (st[3] == 0) {
         reachRock(scene, hero);
@@ -128,7 +123,7 @@ void room15Rock(GamePlayScene& scene, BirdClass* hero) {
     } else if (st[3] == 1) {
         reachRock(scene, hero);
         st[3] = 2;
-        if (Sprite* s = picture(scene, 4)) s->setOpacity(0);
+        if (Sprite* s = slot(scene, 4)) s->setOpacity(0);
         giveItem(scene, 102);
         scene.setGridCell(4, 7, 0);
     }
@@ -147,7 +142,7 @@ void room15Box(GamePlayScene& scene, BirdClass* hero) {
         return;
     }
     box = 2;
-    if (Sprite* s = picture(scene, 5)) s->setTexture(switchedOn(scene) ? "g_s12_5c.png" : "g_s12_5f.png");
+    if (Sprite* s = slot(scene, 5)) s->setTexture(switchedOn(scene) ? "g_s12_5c.png" : "g_s12_5f.png");
     reachUp(hero);
     sound(scene, "on07.wav");
     giveItem(scene, kPickaxe);
@@ -164,7 +159,7 @@ void room15Fishing(GamePlayScene& scene, BirdClass* hero) {
     }
     GamePlayScene* owner = &scene;
     runLocked(scene, {wait(0.9), step([] {}), step([owner] {
-                          if (Sprite* s = picture(*owner, 6)) s->setOpacity(0);
+                          if (Sprite* s = slot(*owner, 6)) s->setOpacity(0);
                           giveItem(*owner, 103);
                       }),
                       wait(0.4), step([] {})});
@@ -358,7 +353,7 @@ void playKey(GamePlayScene& scene, int button) {
                                   sound(*owner, "bain.mp3");
                               }),
                               wait(0.3), step([owner] {
-                                  if (Sprite* s = picture(*owner, 5)) s->setTexture("g_z_04.png");
+                                  if (Sprite* s = slot(*owner, 5)) s->setTexture("g_z_04.png");
                                   owner->stageState[3] = 2;
                                   owner->stageState[4] = 1;
                               })});
@@ -393,11 +388,11 @@ void room16Pushed(GamePlayScene& scene, int button) {
     }
     GamePlayScene* owner = &scene;
     if (scene.stageState[1] == 0 && panelMatches(scene, 0, {7, 6, 4})) {
-        if (Sprite* s = picture(scene, 4)) s->setOpacity(0);
+        if (Sprite* s = slot(scene, 4)) s->setOpacity(0);
         solvePanel(scene, "chari05_b.wav", [owner] { owner->stageState[1] = 1; });
     }
     if (scene.stageState[8] == 1 && panelMatches(scene, 3, {3, 4, 7})) {
-        if (Sprite* s = picture(scene, 11)) s->setTexture("g_s16_1_2b.png");
+        if (Sprite* s = slot(scene, 11)) s->setTexture("g_s16_1_2b.png");
         solvePanel(scene, "on07.wav", [owner] { owner->stageState[8] = 2; });
     }
 }
@@ -405,8 +400,8 @@ void room16Pushed(GamePlayScene& scene, int button) {
 void room16Lamp(GamePlayScene& scene, BirdClass* hero) {
     reachUp(hero);
     sound(scene, "card-put1.mp3");
-    if (Sprite* s = picture(scene, 14)) s->setOpacity(0);
-    if (Sprite* s = picture(scene, 13)) s->setOpacity(255);
+    if (Sprite* s = slot(scene, 14)) s->setOpacity(0);
+    if (Sprite* s = slot(scene, 13)) s->setOpacity(255);
     for (int y : {5, 6, 7}) scene.setGridCell(4, y, 1);
     sound(scene, "keikoutou.mp3");
     scene.stageState[6] = 1;
@@ -419,14 +414,14 @@ void room16Lid(GamePlayScene& scene, BirdClass* hero) {
         st[14] = 1;
         reachUp(hero);
         sound(scene, "step05.wav");
-        if (Sprite* s = picture(scene, 17)) {
+        if (Sprite* s = slot(scene, 17)) {
             if (st[10] == 1) s->setTexture("g_s16_5b.png");
             s->setOpacity(255);
         }
     } else if (st[10] == 0) {
         reachUp(hero);
         st[10] = 1;
-        if (Sprite* s = picture(scene, 17)) s->setTexture("g_s16_5b.png");
+        if (Sprite* s = slot(scene, 17)) s->setTexture("g_s16_5b.png");
         const Vec2 at = heroinePosition(scene);
         collectible(scene, {at + Vec2(45, 150), at + Vec2(45, 200), 1.5f, 99, "collection_16"});
     } else {
@@ -443,7 +438,7 @@ void room16Keyboard(GamePlayScene& scene, BirdClass* hero) {
         reachUp(hero);
         st[3] = 1;
         if (lampOn(scene)) st[13] = 1;
-        if (Sprite* s = picture(scene, 7)) s->setTexture("g_s16_4b.png");
+        if (Sprite* s = slot(scene, 7)) s->setTexture("g_s16_4b.png");
         sound(scene, "chari05_b.wav");
     } else if (st[3] == 0) {
         faceUp(hero);
@@ -471,7 +466,7 @@ TapEnd room16Taps(GamePlayScene& scene, BirdClass* hero) {
             } else if (st[1] == 1) {
                 reachUp(hero);
                 st[1] = 2;
-                if (Sprite* s = picture(scene, 3)) s->setTexture("g_z_17.png");
+                if (Sprite* s = slot(scene, 3)) s->setTexture("g_z_17.png");
                 sound(scene, "close03.wav");
                 giveItem(scene, kLockPart);
             } else {
@@ -483,7 +478,7 @@ TapEnd room16Taps(GamePlayScene& scene, BirdClass* hero) {
             if (st[2] == 0) {
                 hero->animation_squat_UP();
                 st[2] = 1;
-                if (Sprite* s = picture(scene, 6)) s->setTexture("g_s16_3b.png");
+                if (Sprite* s = slot(scene, 6)) s->setTexture("g_s16_3b.png");
                 giveItem(scene, 102);
             } else {
                 hero->animation_up();
@@ -497,7 +492,7 @@ TapEnd room16Taps(GamePlayScene& scene, BirdClass* hero) {
             hero->animation_squat_UP();
             if (st[4] == 1) {
                 sound(scene, "crash09.wav");
-                if (Sprite* s = picture(scene, 5)) s->setOpacity(0);
+                if (Sprite* s = slot(scene, 5)) s->setOpacity(0);
                 st[4] = 2;
                 scene.exitOpen = 1;
             } else {
@@ -514,7 +509,7 @@ TapEnd room16Taps(GamePlayScene& scene, BirdClass* hero) {
             }
             if (st[5] == 0) {
                 st[5] = 1;
-                if (Sprite* s = picture(scene, 9)) s->setOpacity(0);
+                if (Sprite* s = slot(scene, 9)) s->setOpacity(0);
                 giveItem(scene, 122);
             }
             break;
@@ -546,7 +541,7 @@ TapEnd room16Taps(GamePlayScene& scene, BirdClass* hero) {
                 room16ShowBox(scene, st[8] == 1);
             } else if (st[8] == 2) {
                 st[8] = 3;
-                if (Sprite* s = picture(scene, 11)) s->setTexture("g_s16_1_2.png");
+                if (Sprite* s = slot(scene, 11)) s->setTexture("g_s16_1_2.png");
                 sound(scene, "close03.wav");
                 giveItem(scene, 103);
             }
@@ -570,7 +565,7 @@ void room16Use(GamePlayScene& scene) {
             room16ShowBox(scene, false);
             return;
         }
-        if (Sprite* s = picture(scene, 11)) s->setTexture("g_s16_1_3.png");
+        if (Sprite* s = slot(scene, 11)) s->setTexture("g_s16_1_3.png");
         useUpSelected(scene);
         scene.stageState[8] = 1;
         sound(scene, "step07.wav");
@@ -581,25 +576,24 @@ void room16Use(GamePlayScene& scene) {
 // Room 15: three moves after the switch the way closes and the light goes.
 void room15AfterMove(GamePlayScene& scene, BirdClass& hero) {
     if (scene.exitOpen != 1 || scene.clearStarted != 0) return;
-    auto slot = [&scene](int k) { return scene.roomSprites[static_cast<std::size_t>(k)]; };
     if (scene.moveCount == 1) {
-        if (Sprite* s = slot(7)) s->setTexture("sd12_5_3_2.png");
+        if (Sprite* s = slot(scene, 7)) s->setTexture("sd12_5_3_2.png");
     } else if (scene.moveCount == 2) {
-        if (Sprite* s = slot(7)) s->setTexture("sd12_5_3_1.png");
+        if (Sprite* s = slot(scene, 7)) s->setTexture("sd12_5_3_1.png");
     } else if (scene.moveCount == 3) {
         scene.exitOpen = 0;
         if (hero.marker) hero.marker->runAction(FadeIn::create(1.0));
         for (int k : {9, 11})
-            if (Sprite* s = slot(k)) s->runAction(FadeOut::create(1.0));
+            if (Sprite* s = slot(scene, k)) s->runAction(FadeOut::create(1.0));
         scene.stageState[1] = 0;
-        if (Sprite* s = slot(2)) s->setOpacity(255);
-        if (Sprite* s = slot(3)) s->setOpacity(0);
-        if (Sprite* s = slot(7)) {
+        if (Sprite* s = slot(scene, 2)) s->setOpacity(255);
+        if (Sprite* s = slot(scene, 3)) s->setOpacity(0);
+        if (Sprite* s = slot(scene, 7)) {
             s->setOpacity(0);
             s->setTexture("sd12_5_3_3.png");
         }
         const int lamp = scene.stageState[4];
-        if (Sprite* s = slot(5)) s->setTexture(lamp == 0 ? "g_s12_5d.png" : lamp == 1 ? "g_s12_5e.png" : "g_s12_5f.png");
+        if (Sprite* s = slot(scene, 5)) s->setTexture(lamp == 0 ? "g_s12_5d.png" : lamp == 1 ? "g_s12_5e.png" : "g_s12_5f.png");
         sound(scene, "crash09.wav");
     }
 }

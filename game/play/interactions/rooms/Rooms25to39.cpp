@@ -22,14 +22,6 @@ namespace {
 int stored(const char* key) { return GamePlayScene::storedInt(key); }
 void store(const char* key, int v) { GamePlayScene::storeInt(key, v); }
 
-Sprite* slot(GamePlayScene& s, int k) { return s.roomSprites[static_cast<std::size_t>(k)]; }
-void setOpacity(GamePlayScene& s, int k, std::uint8_t o) {
-    if (Sprite* p = slot(s, k)) p->setOpacity(o);
-}
-void setPicture(GamePlayScene& s, int k, const char* file) {
-    if (Sprite* p = slot(s, k)) p->setTexture(file);
-}
-
 // Takes the tap when its kind is one of the room's (31 to `last`).
 bool claim(GamePlayScene& scene, BirdClass* hero, int last) {
     if (!hero || scene.touchKind < 31 || scene.touchKind > last) return false;

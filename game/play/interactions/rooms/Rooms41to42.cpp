@@ -23,21 +23,6 @@ namespace {
 int stored(const char* key) { return GamePlayScene::storedInt(key); }
 void store(const char* key, int v) { GamePlayScene::storeInt(key, v); }
 
-Sprite* slot(GamePlayScene& s, int k) { return s.roomSprites[static_cast<std::size_t>(k)]; }
-void setOpacity(GamePlayScene& s, int k, std::uint8_t o) {
-    if (Sprite* p = slot(s, k)) p->setOpacity(o);
-}
-void setPicture(GamePlayScene& s, int k, const char* file) {
-    if (Sprite* p = slot(s, k)) p->setTexture(file);
-}
-void showPicture(GamePlayScene& s, int k, const char* file) {
-    setPicture(s, k, file);
-    setOpacity(s, k, 255);
-}
-Vec2 fromMiddle(const GamePlayScene& s, float dx, float dy) {
-    return Vec2(s.winSize.width / 2 + dx, s.winSize.height / 2 + dy);
-}
-
 // A particle system made into roomParticles[k] and added to the scene.
 void addParticles(GamePlayScene& s, int k, const char* file, Vec2 at, int z) {
     ParticleSystem* p = ParticleSystem::create(file);
@@ -100,7 +85,7 @@ TapEnd room41Taps(GamePlayScene& scene, BirdClass* hero) {
             if (plate == 0 && selected(scene, 128)) {
                 useUpSelected(scene);
                 hero->animation_hand_UP();
-                addParticles(scene, 1, "particle_texture_fire_2.plist", fromMiddle(scene, 88, -10), 20);
+                addParticles(scene, 1, "particle_texture_fire_2.plist", fromCentre(scene, 88, -10), 20);
                 sound(scene, "fire00.wav");
                 store("stage_22_plate", 2);
                 setOpacity(scene, 3, 0);
@@ -228,7 +213,7 @@ void freeWithHotWater(GamePlayScene& s, Axle axle) {
     sound(s, "train-steam1.mp3");
     static const float kSteamY[3] = {230, 50, -130};
     static const int kSteamZ[3] = {16, 18, 22};
-    addParticles(s, 4, "particle_texture_jyouki.plist", fromMiddle(s, -90, kSteamY[axle]), kSteamZ[axle]);
+    addParticles(s, 4, "particle_texture_jyouki.plist", fromCentre(s, -90, kSteamY[axle]), kSteamZ[axle]);
     GamePlayScene* owner = &s;
     runLocked(s, {wait(0.5), step([owner, axle] {
                       setPicture(*owner, kGearSlots[axle], "g_s22_12.png");

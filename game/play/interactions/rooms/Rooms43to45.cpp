@@ -3,7 +3,6 @@
 // as the lift's weight, its crank, the screen, the covered lock, the stair
 // and the rides) and the last room (the final mechanism and the ending).
 
-#include <cstdio>
 #include <string>
 
 #include "engine/core/Action.h"
@@ -19,26 +18,6 @@ using namespace engine;
 namespace play {
 
 namespace {
-
-Vec2 fromMiddle(const GamePlayScene& s, float dx, float dy) {
-    return Vec2(s.winSize.width / 2 + dx, s.winSize.height / 2 + dy);
-}
-
-
-Sprite* slot(GamePlayScene& s, int k) { return s.roomSprites[static_cast<std::size_t>(k)]; }
-
-void setOpacity(GamePlayScene& s, int k, std::uint8_t o) {
-    if (Sprite* p = slot(s, k)) p->setOpacity(o);
-}
-void setPicture(GamePlayScene& s, int k, const char* file) {
-    if (Sprite* p = slot(s, k)) p->setTexture(file);
-}
-
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
 
 // --- room 43 -----------------------------------------------------------------------
 
@@ -79,7 +58,7 @@ void room43LockPushed(GamePlayScene& scene, int button) {
 }
 
 void openRoom43Lock(GamePlayScene& scene) {
-    const Vec2 at = fromMiddle(scene, -75, 260);
+    const Vec2 at = fromCentre(scene, -75, 260);
     LayerColor* overlay = openCloseUp(scene, "c_s23_12.png", at);
     if (!overlay) return;
     if (Sprite* mask = Sprite::create("c_s23_12m.png")) {
@@ -118,7 +97,7 @@ TapEnd room43Taps(GamePlayScene& scene, BirdClass* hero) {
             const Mechanism& m = kMechanisms[kind - 31];
             faceUp(hero);
             auto pushed = m.pushed;
-            openCloseUp(scene, m.picture, fromMiddle(scene, m.dx, m.dy), [owner, pushed] { (owner->*pushed)(); });
+            openCloseUp(scene, m.picture, fromCentre(scene, m.dx, m.dy), [owner, pushed] { (owner->*pushed)(); });
             break;
         }
         case 35:
@@ -147,7 +126,7 @@ TapEnd room43Taps(GamePlayScene& scene, BirdClass* hero) {
                 static const char* kCompartment[3] = {"c_s23_1.png", "c_s23_2.png", "c_s23_3.png"};
                 const int niche = GamePlayScene::storedInt("stage_23_zenmai");
                 faceUp(hero);
-                if (niche >= 0 && niche <= 2) openCloseUpForItem(scene, kCompartment[niche], fromMiddle(scene, 0, -50));
+                if (niche >= 0 && niche <= 2) openCloseUpForItem(scene, kCompartment[niche], fromCentre(scene, 0, -50));
             }
             break;
         }
@@ -160,7 +139,7 @@ TapEnd room43Taps(GamePlayScene& scene, BirdClass* hero) {
 // put back.
 void room43Use(GamePlayScene& scene) {
     BirdClass* hero = scene.heroine();
-    const Vec2 at = fromMiddle(scene, 0, -50);
+    const Vec2 at = fromCentre(scene, 0, -50);
     switch (GamePlayScene::storedInt("stage_23_zenmai")) {
         case 0:
             openCloseUpForItem(scene, "c_s23_2.png", at);
@@ -253,7 +232,7 @@ void room44LockPushed(GamePlayScene& scene, int button) {
 // The lock behind the cover: dials 1 and 2 in the panel menu, 3 and 4 in a
 // second menu, each dial's digit beside it.
 void openRoom44Lock(GamePlayScene& scene) {
-    LayerColor* overlay = openCloseUp(scene, "c_s22_2.png", fromMiddle(scene, 58, 88));
+    LayerColor* overlay = openCloseUp(scene, "c_s22_2.png", fromCentre(scene, 58, 88));
     if (!overlay) return;
     const Panel& panel = room44Lock();
     GamePlayScene* owner = &scene;
@@ -272,7 +251,7 @@ void openRoom44Lock(GamePlayScene& scene) {
         }
     }
     scene.openPanelPushed = panel.pushed;
-    const Vec2 points[2] = {fromMiddle(scene, -3, 47), fromMiddle(scene, 146, 47)};
+    const Vec2 points[2] = {fromCentre(scene, -3, 47), fromCentre(scene, 146, 47)};
     for (int r = 0; r < 2; ++r) {
         Menu* menu = Menu::createWithArray(rows[r]);
         if (!menu) continue;
@@ -290,7 +269,7 @@ void openRoom44Lock(GamePlayScene& scene) {
 
 // The screen: a looping picture over an invisible button.
 void openRoom44Screen(GamePlayScene& scene) {
-    const Vec2 at = fromMiddle(scene, 110, 240);
+    const Vec2 at = fromCentre(scene, 110, 240);
     LayerColor* overlay = openCloseUp(scene, "c_s24_10.png", at);
     if (!overlay) return;
     for (Node* child : overlay->getChildren()) child->setOpacity(0);
@@ -308,7 +287,7 @@ void openRoom44Screen(GamePlayScene& scene) {
 // The crank's close-up for the winding E (0 to 8).
 void openCrank(GamePlayScene& scene, int winding, Vec2 at) {
     if (winding < 0 || winding > 8) return;
-    openCloseUpForItem(scene, numbered("c_s24_%d.png", winding + 1), at);
+    openCloseUpForItem(scene, valuePicture("c_s24_%d.png", winding + 1), at);
 }
 
 TapEnd room44Taps(GamePlayScene& scene, BirdClass* hero) {
@@ -383,13 +362,13 @@ TapEnd room44Taps(GamePlayScene& scene, BirdClass* hero) {
         case 36:
             if (dir != 2 || lift != 1 || winding < 0 || winding > 8) break;
             turnHeroine(scene, kHand);
-            openCrank(scene, winding, fromMiddle(scene, -100, 240));
+            openCrank(scene, winding, fromCentre(scene, -100, 240));
             break;
         case 37:
             if (dir != 2) break;
             if (lift == 0 && winding >= 0 && winding <= 8) {
                 turnHeroine(scene, kHand);
-                openCrank(scene, winding, fromMiddle(scene, -100, -90));
+                openCrank(scene, winding, fromCentre(scene, -100, -90));
             } else if (lift == 1 && cover == 0) {
                 turnHeroine(scene, kHand);
                 setPicture(scene, 5, "g_s24_4b.png");
@@ -408,7 +387,7 @@ void room44Use(GamePlayScene& scene) {
     const int winding = GamePlayScene::storedInt("stage_23_1_elevator_int");
     if (winding < 0 || winding > 8) return;
     const bool liftDown = GamePlayScene::storedInt("stage_23_1_elevator") == 1;
-    const Vec2 at = fromMiddle(scene, -100, liftDown ? 240 : -90);
+    const Vec2 at = fromCentre(scene, -100, liftDown ? 240 : -90);
     const bool withBook = GamePlayScene::storedInt("stage_23_1_book") == 1;
 
     if (winding == 0) {
@@ -431,7 +410,7 @@ void room44Use(GamePlayScene& scene) {
     // The lift rides on 1 to 2 (up to the top) and on 8 to 1 (down).
     const bool rides = withBook && (winding == 1 || winding == 8);
     if (rides) scene.touchEnabled = false;
-    openCloseUpForItem(scene, numbered("c_s24_%d.png", next + 1), at);
+    openCloseUpForItem(scene, valuePicture("c_s24_%d.png", next + 1), at);
     sound(scene, "metal10.mp3");
     GamePlayScene::storeInt("stage_23_1_elevator_int", next);
     if (!rides) return;
@@ -547,7 +526,7 @@ TapEnd room45Taps(GamePlayScene& scene, BirdClass* hero) {
     if (kind == 31) {
         if (progress >= 0 && progress <= 2) {
             faceUp(hero);
-            openCloseUpForItem(scene, numbered("c_s25_%d.png", progress + 1), fromMiddle(scene, 0, 200));
+            openCloseUpForItem(scene, valuePicture("c_s25_%d.png", progress + 1), fromCentre(scene, 0, 200));
         } else if (progress == 3) {
             scene.touchEnabled = false;
             progress = 4;
@@ -569,9 +548,9 @@ TapEnd room45Taps(GamePlayScene& scene, BirdClass* hero) {
 // frames over the close-up.
 void room45Use(GamePlayScene& scene) {
     int& progress = scene.stageState[1];
-    const Vec2 at = fromMiddle(scene, 0, 200);
+    const Vec2 at = fromCentre(scene, 0, 200);
     if (progress == 0 || progress == 1) {
-        openCloseUpForItem(scene, numbered("c_s25_%d.png", progress + 2), at);
+        openCloseUpForItem(scene, valuePicture("c_s25_%d.png", progress + 2), at);
         ++progress;
         sound(scene, "metal11.mp3");
         return;

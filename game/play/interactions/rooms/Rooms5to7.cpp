@@ -17,21 +17,6 @@ namespace play {
 
 namespace {
 
-
-// The ladder spot and the cart belong to the shared tail, not to a room.
-bool forTheTail(int kind) { return kind == kLadderTouchKind || kind == kCartTouchKind; }
-
-
-void hide(GamePlayScene& scene, int slot) {
-    if (Sprite* s = scene.roomSprites[static_cast<std::size_t>(slot)]) s->setOpacity(0);
-}
-void show(GamePlayScene& scene, int slot, const char* picture) {
-    if (Sprite* s = scene.roomSprites[static_cast<std::size_t>(slot)]) {
-        s->setTexture(picture);
-        s->setOpacity(255);
-    }
-}
-
 // The collectible revealed by a use action: it rises from the heroine.
 void revealCollectible(GamePlayScene& scene, const char* key, int z = 101) {
     const Vec2 from = heroinePosition(scene) + Vec2(45, 150);
@@ -58,7 +43,7 @@ void room5Place(GamePlayScene& scene, int k) {
     if (id >= 111 && id <= 114) {
         useUpSelected(scene);
         scene.stageState[static_cast<std::size_t>(k)] = id - 110;
-        show(scene, 6 + k, kRoom5Pictures[static_cast<std::size_t>(id - 111)]);
+        showPicture(scene, 6 + k, kRoom5Pictures[static_cast<std::size_t>(id - 111)]);
     }
     sound(scene, "close03.wav");
 }
@@ -224,7 +209,7 @@ TapEnd room6Taps(GamePlayScene& scene, BirdClass* hero) {
                 useUpSelected(scene);
                 reachUp(hero);
                 slot = match + 1;
-                show(scene, picture, kRoom6Pictures[static_cast<std::size_t>(match)]);
+                showPicture(scene, picture, kRoom6Pictures[static_cast<std::size_t>(match)]);
                 sound(scene, "step07.wav");
             }
             room6Solution(scene);
@@ -328,21 +313,7 @@ void room7LockPushed(GamePlayScene& scene, int button) {
     panel.buttons = 4;
     panel.valuePictures = kRoom7Digits;
     if (!pressPanelCell(scene, panel, button, "metal10.mp3")) return;
-    if (!panelMatches(scene, 0, {7, 4, 0, 9})) return;
-    sound(scene, "chari05_b.wav");
-    scene.touchEnabled = false;
-    GamePlayScene* owner = &scene;
-    auto finish = CallFunc::create([owner] {
-        owner->removeChildByTag(kCloseUpTag);
-        owner->stageState[2] = 1;
-        owner->touchEnabled = true;
-    });
-    if (Sprite* lock = scene.roomSprites[9]) {
-        lock->runAction(Sequence::create(
-            Spawn::create(MoveBy::create(0.3, Vec2(0, -50)), FadeOut::create(0.3)), DelayTime::create(0.3), finish));
-    } else {
-        runSteps(scene, {wait(0.6), finish});
-    }
+    if (panelMatches(scene, 0, {7, 4, 0, 9})) slideLockOut(scene, 9, 2);
 }
 
 // The box's four dials, in two menus of two.

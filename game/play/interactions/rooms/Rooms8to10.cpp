@@ -67,14 +67,6 @@ void room10AfterMove(GamePlayScene& scene, BirdClass&) {
     }
 }
 
-
-
-// The ladder spot and the cart belong to the shared tail, not to a room.
-bool forTheTail(int kind) { return kind == kLadderTouchKind || kind == kCartTouchKind; }
-
-void hide(GamePlayScene& scene, int slot) {
-    if (Sprite* s = scene.roomSprites[static_cast<std::size_t>(slot)]) s->setOpacity(0);
-}
 Sprite* addPicture(LayerColor* overlay, const char* file, Vec2 at, int z, int opacity = 255) {
     if (!overlay) return nullptr;
     Sprite* s = Sprite::create(file);
@@ -83,31 +75,6 @@ Sprite* addPicture(LayerColor* overlay, const char* file, Vec2 at, int z, int op
     s->setOpacity(static_cast<std::uint8_t>(opacity));
     overlay->addChild(s, z);
     return s;
-}
-
-// The barrier of rooms 8 and 9 and its lock: item 101 opens the lock, the
-// next tap breaks the barrier and opens the exit.
-TapEnd barrier(GamePlayScene& scene, int stateSlot, int lockPicture, int barrierPicture) {
-    int& state = scene.stageState[static_cast<std::size_t>(stateSlot)];
-    if (state == 0) {
-        if (selected(scene, 101)) {
-            state = 1;
-            useUpSelected(scene);
-            sound(scene, "chari05_b.wav");
-            turnHeroine(scene, kSquat);
-            hide(scene, lockPicture);
-            return TapEnd::EndHandler;
-        }
-        turnHeroine(scene, kSquat);
-        sound(scene, "metal1.mp3");
-    } else if (state == 1) {
-        sound(scene, "crash09.wav");
-        turnHeroine(scene, kSquat);
-        hide(scene, barrierPicture);
-        state = 2;
-        scene.exitOpen = 1;
-    }
-    return TapEnd::GoOn;
 }
 
 // --- room 8 ------------------------------------------------------------------------
