@@ -17,6 +17,26 @@ std::uint64_t g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
+namespace {
+// Copies of child lists for walks that may change them; nested walks stack
+// their copies one after another.
+thread_local std::vector<Node*> g_walkBuffer;
+}  // namespace
+
+template <class Fn>
+void Node::forEachChildAsItWas(const std::vector<Node*>& kids, Fn fn) const {
+    if (kids.empty()) return;
+    const std::size_t base = g_walkBuffer.size();
+    const std::size_t count = kids.size();
+    g_walkBuffer.insert(g_walkBuffer.end(), kids.begin(), kids.end());
+    struct Unwind {
+        std::size_t base;
+        ~Unwind() { g_walkBuffer.resize(base); }
+    } unwind{base};
+    // By index: a nested walk may move the buffer.
+    for (std::size_t i = 0; i < count; ++i) fn(g_walkBuffer[base + i]);
+}
+
 Node::Node() = default;
 
 Node::~Node() {
@@ -210,8 +230,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) removeChild(c, cleanup);
+    forEachChildAsItWas(children_, [this, cleanup](Node* c) { removeChild(c, cleanup); });
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -244,37 +263,33 @@ Scene* Node::getScene() const {
 void Node::onEnter() {
     running_ = true;
     resume();
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onEnter();
-    }
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
-    }
+    });
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onExitTransitionDidStart();
-    }
+    });
 }
 
 void Node::onExit() {
     pause();
     running_ = false;
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onExit();
-    }
+    });
 }
 
 void Node::cleanup() {
@@ -282,11 +297,10 @@ void Node::cleanup() {
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) {
+    forEachChildAsItWas(children_, [](Node* c) {
         RefPtr<Node> keep(c);
         c->cleanup();
-    }
+    });
 }
 
 void Node::pause() {

@@ -164,6 +164,10 @@ public:
 protected:
     Node();
     void sortChildrenIfNeeded() const;
+    // Calls fn on each child in the list as it was when the walk began: a
+    // hook may change the list. The copies share one growing buffer.
+    template <class Fn>
+    void forEachChildAsItWas(const std::vector<Node*>& kids, Fn fn) const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::size_t index, bool cleanup);
 
@@ -190,6 +194,18 @@ protected:
     mutable std::vector<Node*> children_;  // retained
     mutable bool childrenDirty_ = false;
     bool running_ = false;
+
+private:
+    friend class Scheduler;
+    friend class ActionManager;
+    // Kept by the scheduler and the action manager: where this node's
+    // entries are in their lists (in start order), and the era of its pause
+    // (paused while it equals theirs).
+    std::vector<std::size_t> timerSlots_;
+    std::vector<std::size_t> actionSlots_;
+    std::size_t updateSlot_ = ~std::size_t(0);
+    std::uint64_t timersPausedIn_ = 0;
+    std::uint64_t actionsPausedIn_ = 0;
 };
 
 }  // namespace engine
