@@ -530,6 +530,15 @@ namespace {
 // Removed entries wait in the list until they are this many and at least
 // half of it: each frame then pays for a removal once.
 constexpr std::size_t kCompactAt = 32;
+constexpr std::size_t kLookAhead = 8;
+
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
 
 std::uint64_t nextPauseEra() {
     static std::uint64_t era = 0;
@@ -553,7 +562,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     action->startWithTarget(target);
 }
 
-const std::vector<std::size_t>* ActionManager::slotsOf(const Node* target) const {
+const SlotList* ActionManager::slotsOf(const Node* target) const {
     return target->actionSlots_.empty() ? nullptr : &target->actionSlots_;
 }
 
@@ -688,6 +697,13 @@ void ActionManager::update(float dt) {
     ++dispatching_;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        // Actions and nodes are scattered on the heap: ask for the ones a
+        // few steps ahead while this one runs.
+        if (i + kLookAhead < count) {
+            const Entry& ahead = entries_[i + kLookAhead];
+            prefetch(ahead.action);
+            prefetch(ahead.target);
+        }
         if (entries_[i].removed || entries_[i].paused || isFresh(entries_[i])) continue;
         Action* action = entries_[i].action;
         Node* target = entries_[i].target;

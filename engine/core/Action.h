@@ -410,7 +410,7 @@ private:
     std::uint64_t era_;  // a target is paused while its era is this one
     bool isPaused(const Node* t) const { return t->actionsPausedIn_ == era_; }
     bool isFresh(const Entry& e) const { return e.madeIn != 0 && e.madeIn == frame_; }
-    const std::vector<std::size_t>* slotsOf(const Node* target) const;
+    const SlotList* slotsOf(const Node* target) const;
     void setPaused(Node* target, bool paused);
     // Marks the entry removed and unlinks it from its target; true when it was live.
     bool unlink(std::size_t index);

@@ -15,6 +15,15 @@ namespace engine {
 namespace {
 std::uint64_t g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
+
+inline void prefetchNode(const Node* n) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(n);
+    __builtin_prefetch(reinterpret_cast<const char*>(n) + 64);
+#else
+    (void)n;
+#endif
+}
 }  // namespace
 
 namespace {
@@ -381,10 +390,16 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!visible_) return;
     Affine world = parentToWorld * nodeToParentTransform();
     const auto& kids = getChildren();
+    const std::size_t n = kids.size();
+    // Children are scattered on the heap: ask for one a few ahead.
+    auto visitChild = [&](std::size_t i) {
+        if (i + 4 < n) prefetchNode(kids[i + 4]);
+        kids[i]->visit(renderer, world);
+    };
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visit(renderer, world);
+    for (; i < n && kids[i]->localZ_ < 0; ++i) visitChild(i);
     draw(renderer, world);
-    for (; i < kids.size(); ++i) kids[i]->visit(renderer, world);
+    for (; i < n; ++i) visitChild(i);
 }
 
 void Node::draw(Renderer&, const Affine&) {}
