@@ -46,6 +46,17 @@ std::string readText(const fs::path& p) {
     return ss.str();
 }
 
+std::vector<std::string> linesOf(const std::string& text);
+
+// The program's output without its debug lines, for a failure message.
+std::string notices(const fs::path& out) {
+    std::string s;
+    std::istringstream in(readText(out));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("D/", 0) != 0 && line.rfind("I/", 0) != 0) s += line + "\n";
+    return s;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
@@ -245,10 +256,11 @@ protected:
 
 TEST_F(Playthrough, FreshInstallToTheGallery) {
     const Finished r = play(writeScript(plan_.whole(), "playthrough.txt"));
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << readText(dir_ / "out.txt");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << notices(dir_ / "out.txt");
     std::printf("peak resident memory over the playthrough: %.1f MiB\n", double(r.peakKiB) / 1024.0);
-    for (const char* shot : {"opening.png", "stair_first.png", "room_0.png", "normal_ending.png",
-                             "true_ending.png", "gallery.png"})
+    for (const char* shot : {"opening.png", "stair_first.png", "loading_1.png", "event_0.png", "event_4.png",
+                             "normal_ending.png", "title_after_normal_ending.png", "true_ending.png",
+                             "title_after_true_ending.png", "gallery.png"})
         EXPECT_GT(fs::exists(dir_ / shot) ? fs::file_size(dir_ / shot) : 0u, 0u) << shot;
 }
 
@@ -259,9 +271,9 @@ TEST_F(Playthrough, KilledAtEveryKillPointResumesWithItsProgress) {
         SCOPED_TRACE("program " + std::to_string(i + 1) + " of " + std::to_string(scripts.size()));
         const Finished r = play(writeScript(scripts[i], "part_" + std::to_string(i + 1) + ".txt"));
         if (i + 1 < scripts.size()) {
-            ASSERT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGKILL) << readText(dir_ / "out.txt");
+            ASSERT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGKILL) << notices(dir_ / "out.txt");
         } else {
-            EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << readText(dir_ / "out.txt");
+            EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << notices(dir_ / "out.txt");
         }
     }
 }
