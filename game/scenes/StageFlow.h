@@ -30,6 +30,8 @@ int clearPose(int room);
 // that has none or an index that names no room).
 const std::vector<std::string>& sharedTextures();
 const std::vector<std::string>& roomTextures(int room);
+// Pictures every room builds, decoded ahead with a room's own and kept.
+const std::vector<std::string>& boardTextures();
 // Drops the shared pictures, then the room's, from the texture cache.
 void removePlaySceneTextures(int room);
 // Starts decoding a room's pictures and its heading font ahead of building it.
