@@ -43,26 +43,26 @@ const std::vector<std::string>& sharedTextures() {
 const std::vector<std::string>& roomTextures(int room) {
     static const std::map<int, std::vector<std::string>> lists = {
         {0, {"sd1_1.png", "sd1_2.png", "sd1_m.png", "g_s1_1.png", "g_s1_3.png", "c_s1_1.png", "c_s1_2.png", "c_s1_3.png", "c_s1_4.png", "c_s1_5.png"}},
-        {1, {"s2_w1.png", "s2_w2.png", "s2_w3.png", "s2_w4.png", "s2_w5.png", "s2_w6.png", "g_z_00.png", "g_z_05.png", "g_z_06.png", "sd2_1.png", "sd2_2.png", "sd2_m.png", "g_z_02.png", "g_z_01.png"}},
-        {2, {"sd3_2.png", "sd3_3.png", "sd3_m.png", "s3_w1.png", "s3_w2.png", "s3_w3.png", "s3_w4.png", "s3_w5.png", "s3_w6.png", "g_z_11.png", "g_z_10.png", "g_z_on1.png", "g_z_01b.png"}},
-        {3, {"sd4_2.png", "sd4_3.png", "sd4_m.png", "s4_w1.png", "s4_w2.png", "s4_w3.png", "s4_w4.png", "s4_w5.png", "s4_w6.png", "g_z_05.png", "g_z_06.png", "g_z_09.png", "g_z_12.png", "g_z_13.png", "g_z_34.png", "g_z_34_1.png", "g_s4_1.png", "g_s4_2.png", "g_s4_3.png", "g_s4_4.png", "g_z_01.png", "g_z_02.png", "g_z_15.png", "g_s4_0.png"}},
-        {4, {"s5_w1.png", "s5_w2.png", "s5_w3.png", "s5_w4.png", "s5_w5.png", "s5_w6.png", "s5_d1.png", "s5_d2.png", "s5_d3.png", "sd5_2.png", "sd5_3.png", "sd5_m.png", "g_z_21.png", "g_z_34.png", "g_z_34_1.png", "c_s5_1.png", "c_s5_1_0.png", "c_s5_1_1.png", "c_s5_1_2.png", "c_s5_1_3.png", "c_s5_1_4.png", "c_s5_1_5.png", "c_s5_1_6.png", "g_s5.png", "g_z_16.png", "g_z_19.png"}},
-        {5, {"sd6_2.png", "sd6_3a.png", "sd6_3b.png", "sd6_4.png", "sd6_m.png", "s6_b.png", "s6_s.png", "s6_s2.png", "s6_s3.png", "g_s6.png", "c_s6_1.png", "c_s6_2.png", "c_s6_3.png", "c_s6_4.png", "c_s6_5.png", "c_s6_6.png", "c_s6_7.png", "g_z_23.png", "g_z_24.png", "g_z_25.png", "g_z_26.png", "sd6_1.png", "g_z_22.png"}},
-        {6, {"sd7_1.png", "sd7_2.png", "sd7_3.png", "s7_w1.png", "s7_w2.png", "s7_w3.png", "s7_w4.png", "s7_w5.png", "s7_w6.png", "g_s7_0.png", "g_s7_1.png", "g_s7_2.png", "g_s7_3.png", "g_s7_4.png", "g_z_03.png", "g_z_27.png", "g_z_28.png"}},
-        {7, {"s8_w1.png", "s8_w2.png", "s8_w3.png", "s8_w4.png", "s8_w5.png", "s8_w6.png", "sd8_1.png", "sd8_2.png", "sd8_m.png", "g_s8_1.png", "g_s8_2.png", "g_s8_3.png", "g_z_01.png", "g_z_02.png", "g_z_35.png", "g_z_36.png", "g_z_16.png", "g_z_19.png", "g_z_11.png"}},
-        {8, {"s9_w1.png", "s9_w2.png", "s9_w3.png", "s9_w4.png", "s9_w5.png", "s9_w6.png", "sd9_2.png", "sd9_3.png", "g_s9_2_1.png", "g_s9_2_0.png", "g_s9_1g.png", "g_s9_2_2.png", "g_s9_2_3.png", "g_s9_2_4.png", "g_s9_2_5.png", "g_s9_2_6.png", "g_s9_2_6b.png", "g_s9_2_7.png", "g_s9_2_8.png", "g_s9_2_9.png", "c_s9_1.png", "g_z_01.png", "g_z_02.png", "g_z_29.png", "g_z_07.png"}},
-        {9, {"s10_w1.png", "s10_w2.png", "s10_w3.png", "s10_w4.png", "s10_w5.png", "sd10_1.png", "sd10_2.png", "sd10_3.png", "sd10_m.png", "g_z_01.png", "g_z_02.png", "g_s10_2_1.png", "g_s10_1.png", "g_s10_3.png", "g_s10_c.png", "ees_10a.png"}},
-        {10, {"sd11_1.png", "sd11_2.png", "sd11_3.png", "sd11_3b.png", "sd11.png", "sd11_4.png", "sd11_5.png", "sd11_6.png", "sd11_h.png", "g_s11_1.png", "g_s11_5.png", "g_s11_4.png", "g_s11_2.png", "g_s11_3.png"}},
-        {11, {"s12_w1.png", "s12_w2.png", "s12_w3.png", "s12_w4.png", "s12_w5.png", "s12_w6.png", "sd12_1.png", "sd12_2.png", "g_s12_2c.png", "g_s12_2.png", "g_s12_2b.png", "g_z_13.png", "g_z_35.png", "g_z_36.png", "g_s12_1.png", "g_s12_3.png", "g_z_37.png", "g_s12_4_1.png", "g_s12_4.png"}},
-        {12, {"s14_w1.png", "s14_w2.png", "s14_w3.png", "s14_w4.png", "s14_w5.png", "s14_w6.png", "sd13a_2.png", "sd13a_4.png", "g_s13_5_1.png", "g_s13_3_1.png", "g_s13_1.png", "g_s13_4_1.png", "ees_14b.png"}},
-        {13, {"s14b_w1.png", "s14b_w2.png", "s14b_w3.png", "s14b_w4.png", "s14b_w5.png", "s14b_w6.png", "sd13b_1.png", "sd13b_2.png", "sd13b_3.png", "sd13b.png", "g_z_21.png"}},
-        {14, {"s15_w1.png", "s15_w2.png", "s15_w3.png", "s15_w4.png", "s15_w5.png", "s15_w6.png", "sd14_1.png", "sd14_2.png", "sd14_3.png", "sd14_4.png", "g_s14_0.png", "g_z_31.png", "g_z_09.png", "g_z_16.png", "g_z_20.png", "g_s14_1.png", "g_s14_2.png", "g_s14_3.png", "g_z_32.png", "g_z_33.png", "g_z_41.png", "s15_card.png"}},
-        {15, {"s13_w1.png", "s13_w2.png", "s13_w3.png", "s13_w4.png", "s13_w5.png", "s13_w6.png", "sd12_5_1.png", "sd12_5_2.png", "sd12_5_3_1.png", "sd12_5_3_2.png", "sd12_5_3_3.png", "sd12_5_m.png", "sd12_m.png", "g_z_01b.png", "g_s12_5_3.png", "g_z_09.png", "g_s12_5d.png", "g_z_11b.png"}},
-        {16, {"sd16_1.png", "sd16_2.png", "s17_w1.png", "s17_w2.png", "s17_w3.png", "s17_w4.png", "s17_w5.png", "s17_w6.png", "g_z_16.png", "g_z_18.png", "g_z_03.png", "g_s16_3.png", "g_s16_4.png", "g_z_30.png", "g_s16_2.png", "s16_d1.png", "s16_d2.png", "s16_d3.png", "sd16_zc.png", "sd16_m.png", "g_s16_5.png", "g_z_27.png", "g_s16_1_1.png", "g_s16_5_1.png"}},
+        {1, {"s2_w1.png", "s2_w2.png", "s2_w3.png", "s2_w4.png", "s2_w5.png", "s2_w6.png", "g_z_00.png", "g_z_05.png", "g_z_06.png", "sd2_1.png", "sd2_2.png", "sd2_m.png", "g_z_02.png"}},
+        {2, {"sd3_2.png", "sd3_3.png", "sd3_m.png", "s3_w1.png", "s3_w2.png", "s3_w3.png", "s3_w4.png", "s3_w5.png", "s3_w6.png"}},
+        {3, {"sd4_2.png", "sd4_3.png", "sd4_m.png", "s4_w1.png", "s4_w2.png", "s4_w3.png", "s4_w4.png", "s4_w5.png", "s4_w6.png", "g_z_05.png", "g_z_06.png", "g_z_09.png", "g_z_12.png", "g_z_13.png", "g_z_34.png", "g_z_34_1.png", "g_s4_1.png", "g_s4_2.png", "g_s4_3.png", "g_s4_4.png"}},
+        {4, {"s5_w1.png", "s5_w2.png", "s5_w3.png", "s5_w4.png", "s5_w5.png", "s5_w6.png", "s5_d1.png", "s5_d2.png", "s5_d3.png", "sd5_2.png", "sd5_3.png", "sd5_m.png", "g_z_21.png", "g_z_34.png", "g_z_34_1.png", "c_s5_1.png", "c_s5_1_0.png", "c_s5_1_1.png", "c_s5_1_2.png", "c_s5_1_3.png", "c_s5_1_4.png", "c_s5_1_5.png", "c_s5_1_6.png"}},
+        {5, {"sd6_2.png", "sd6_3a.png", "sd6_3b.png", "sd6_4.png", "sd6_m.png", "s6_b.png", "s6_s.png", "s6_s2.png", "s6_s3.png", "g_s6.png", "c_s6_1.png", "c_s6_2.png", "c_s6_3.png", "c_s6_4.png", "c_s6_5.png", "c_s6_6.png", "c_s6_7.png", "g_z_23.png", "g_z_24.png", "g_z_25.png", "g_z_26.png"}},
+        {6, {"sd7_1.png", "sd7_2.png", "sd7_3.png", "s7_w1.png", "s7_w2.png", "s7_w3.png", "s7_w4.png", "s7_w5.png", "s7_w6.png", "g_s7_0.png", "g_s7_1.png", "g_s7_2.png", "g_s7_3.png", "g_s7_4.png"}},
+        {7, {"s8_w1.png", "s8_w2.png", "s8_w3.png", "s8_w4.png", "s8_w5.png", "s8_w6.png", "sd8_1.png", "sd8_2.png", "sd8_m.png", "g_s8_1.png", "g_s8_2.png", "g_s8_3.png"}},
+        {8, {"s9_w1.png", "s9_w2.png", "s9_w3.png", "s9_w4.png", "s9_w5.png", "s9_w6.png", "sd9_2.png", "sd9_3.png", "g_s9_2_1.png", "g_s9_2_0.png", "g_s9_1g.png", "g_s9_2_2.png", "g_s9_2_3.png", "g_s9_2_4.png", "g_s9_2_5.png", "g_s9_2_6.png", "g_s9_2_6b.png", "g_s9_2_7.png", "g_s9_2_8.png", "g_s9_2_9.png", "c_s9_1.png"}},
+        {9, {"s10_w1.png", "s10_w2.png", "s10_w3.png", "s10_w4.png", "s10_w5.png", "sd10_1.png", "sd10_2.png", "sd10_3.png", "sd10_m.png"}},
+        {10, {"sd11_1.png", "sd11_2.png", "sd11_3.png", "sd11_3b.png", "sd11.png", "sd11_4.png", "sd11_5.png", "sd11_6.png", "sd11_h.png"}},
+        {11, {"s12_w1.png", "s12_w2.png", "s12_w3.png", "s12_w4.png", "s12_w5.png", "s12_w6.png", "sd12_1.png", "sd12_2.png"}},
+        {12, {"s14_w1.png", "s14_w2.png", "s14_w3.png", "s14_w4.png", "s14_w5.png", "s14_w6.png", "sd13a_2.png", "sd13a_4.png"}},
+        {13, {"s14b_w1.png", "s14b_w2.png", "s14b_w3.png", "s14b_w4.png", "s14b_w5.png", "s14b_w6.png", "sd13b_1.png", "sd13b_2.png", "sd13b_3.png", "sd13b.png"}},
+        {14, {"s15_w1.png", "s15_w2.png", "s15_w3.png", "s15_w4.png", "s15_w5.png", "s15_w6.png", "sd14_1.png", "sd14_2.png", "sd14_3.png", "sd14_4.png"}},
+        {15, {"s13_w1.png", "s13_w2.png", "s13_w3.png", "s13_w4.png", "s13_w5.png", "s13_w6.png", "sd12_5_1.png", "sd12_5_2.png", "sd12_5_3_1.png", "sd12_5_3_2.png", "sd12_5_3_3.png", "sd12_5_m.png", "sd12_m.png"}},
+        {16, {"sd16_1.png", "sd16_2.png", "s17_w1.png", "s17_w2.png", "s17_w3.png", "s17_w4.png", "s17_w5.png", "s17_w6.png", "g_z_16.png", "g_z_18.png", "g_z_03.png", "g_s16_3.png", "g_s16_4.png", "g_z_30.png", "g_s16_2.png", "s16_d1.png", "s16_d2.png", "s16_d3.png", "sd16_zc.png", "sd16_m.png", "g_s16_5.png"}},
         {17, {"sd17_1.png", "sd17_2.png", "sd17_3.png", "g_s17_1_1.png", "g_s17_1_2.png", "g_s17_1_3.png", "g_z_42.png", "g_s14_0.png", "g_s17_3_1.png", "g_s17_2_2.png", "g_z_43.png"}},
         {18, {"sd18_1.png", "sd18_2.png", "sd18_3.png", "g_s18_1.png", "g_s18_2.png", "g_s18_3_1.png", "g_s18_4_1.png", "g_s18_5_2.png", "g_s18_6_1.png", "g_s18_7_1.png", "sd18_m.png", "g_s18_8.png", "19_t1.png", "s19_w1.png", "s19_w2.png", "s19_w3.png", "s19_w4.png", "s19_w5.png", "s19_w6.png", "g_s18_9.png"}},
-        {19, {"sd19b_1.png", "sd19b_2.png", "sd19b_3.png", "sd19b_4.png", "sd19b_5.png", "sd19b_5s.png", "g_s19_2_5.png", "g_s19_4_1.png", "g_s19_4_1b.png", "g_s19_2_3.png", "g_s19_3_1.png", "g_s19_3_2.png", "20_sb.png"}},
-        {20, {"sd19a_1.png", "g_s19_3_2.png", "sd19a_3.png", "s20_w1.png", "g_z_01.png", "g_s19_2_5.png", "g_z_16.png", "g_z_19.png", "g_z_17.png", "g_s19_4_1b.png", "s20_w2.png", "s20_w3.png", "s20_w4.png", "s20_w5.png", "s20_w6.png", "21_sb.png"}},
+        {19, {"sd19b_1.png", "sd19b_2.png", "sd19b_3.png", "sd19b_4.png", "sd19b_5.png", "sd19b_5s.png", "g_s19_2_5.png", "g_s19_4_1.png", "g_s19_4_1b.png", "g_s19_2_3.png", "g_s19_3_1.png", "g_s19_3_2.png"}},
+        {20, {"sd19a_1.png", "g_s19_3_2.png", "sd19a_3.png", "s20_w1.png", "g_z_01.png", "g_s19_2_5.png", "g_z_16.png", "g_z_19.png", "g_z_17.png", "g_s19_4_1b.png", "s20_w2.png", "s20_w3.png", "s20_w4.png", "s20_w5.png", "s20_w6.png"}},
         {21, {"sd15_5_1.png", "g_s15_5_8.png", "g_s15_5_8b.png", "g_s15_5_9.png", "g_s15_5_2.png", "ees_16b.png", "ees_16c.png", "sd15_5_2.png", "g_s15_5_3.png", "sd15_5_3.png", "g_s15_5_4.png", "sd15_5_3a.png", "sd15_5_3b.png", "g_s15_5_7b.png", "g_s15_5_7.png", "sd15_5_4.png", "s16_w1.png", "s16_w2.png", "s16_w3.png", "s16_w4.png", "s16_w5.png", "s16_w6.png", "g_z_16.png", "g_z_18.png", "g_z_17.png", "g_s15_5_5.png"}},
         {25, {"sd21_1_1.png", "sd21_1_2.png", "g_z_01c.png", "g_z_02.png", "g_z_13.png", "g_z_14.png"}},
         {26, {"sd21_2_1.png", "sd21_2_2.png", "g21_1.png"}},
@@ -79,10 +79,45 @@ const std::vector<std::string>& roomTextures(int room) {
         {37, {"es_8b.png", "es_8a.png"}},
         {38, {"es_9b.png", "es_9a.png"}},
         {39, {"es_10d.png", "es_10a.png", "es_10c.png", "s_e4.png"}},
-        {42, {"sd22_3.png", "sd22_4.png", "g_s22_22a.png", "g_s22_7a.png", "g_s22_7c.png", "g_s22_14.png", "g_s22_11.png", "ko_1.png", "g_s22_10.png", "g_s22_22b.png", "g_s22_22d.png", "g_s22_1.png", "g_s22_2.png", "g_s22_13a.png", "g_s22_13c.png", "g_s22_13b.png", "g_s22_9.png"}},
-        {43, {"sd23_1.png", "sd23_2.png", "g_s23_3.png", "g_s23_1.png", "sd24_2b.png"}},
-        {44, {"sd24_1.png", "sd24_2.png", "sd24_0.png", "sd24_w.png", "g_s24_1.png", "g_s24_2.png", "g_s24_3.png", "g_s24_4.png", "g_s24_4b.png", "g_s24_7.png", "sd24_2_1.png"}},
+        {42, {"sd22_3.png", "sd22_4.png", "g_s22_22a.png", "g_s22_7a.png", "g_s22_7c.png", "g_s22_14.png", "g_s22_11.png", "ko_1.png", "g_s22_10.png", "g_s22_22b.png", "g_s22_22d.png", "g_s22_1.png", "g_s22_2.png", "g_s22_13a.png", "g_s22_13c.png", "g_s22_13b.png"}},
+        {43, {"sd23_1.png", "sd23_2.png", "g_s23_3.png", "g_s23_1.png"}},
+        {44, {"sd24_1.png", "sd24_2.png", "sd24_0.png", "sd24_w.png", "g_s24_1.png", "g_s24_2.png", "g_s24_3.png", "g_s24_4.png", "g_s24_4b.png", "g_s24_7.png"}},
         {45, {"sd25.png", "sd25_m.png", "sd25_1a.png", "e_1.png", "e_1b.png", "e_2.png", "e_3.png"}},
+    };
+    static const std::vector<std::string> none;
+    const auto it = lists.find(room);
+    return it == lists.end() ? none : it->second;
+}
+
+// Pictures a room's build shows beyond its list above (left in the cache on
+// leaving, as before).
+const std::vector<std::string>& roomBuildTextures(int room) {
+    static const std::map<int, std::vector<std::string>> lists = {
+        {1, {"g_z_01.png"}},
+        {2, {"g_z_11.png", "g_z_10.png", "g_z_on1.png", "g_z_01b.png"}},
+        {3, {"g_z_01.png", "g_z_02.png", "g_z_15.png", "g_s4_0.png"}},
+        {4, {"g_s5.png", "g_z_16.png", "g_z_19.png"}},
+        {5, {"sd6_1.png", "g_z_22.png"}},
+        {6, {"g_z_03.png", "g_z_27.png", "g_z_28.png"}},
+        {7, {"g_z_01.png", "g_z_02.png", "g_z_35.png", "g_z_36.png", "g_z_16.png", "g_z_19.png", "g_z_11.png"}},
+        {8, {"g_z_01.png", "g_z_02.png", "g_z_29.png", "g_z_07.png"}},
+        {9, {"g_z_01.png", "g_z_02.png", "g_s10_2_1.png", "g_s10_1.png", "g_s10_3.png", "g_s10_c.png", "ees_10a.png"}},
+        {10, {"g_s11_1.png", "g_s11_5.png", "g_s11_4.png", "g_s11_2.png", "g_s11_3.png"}},
+        {11, {"g_s12_2c.png", "g_s12_2.png", "g_s12_2b.png", "g_z_13.png", "g_z_35.png", "g_z_36.png", "g_s12_1.png", "g_s12_3.png", "g_z_37.png", "g_s12_4_1.png", "g_s12_4.png", "sd12_m.png"}},
+        {12, {"g_s13_5_1.png", "g_s13_3_1.png", "g_s13_1.png", "g_s13_4_1.png", "ees_14b.png"}},
+        {13, {"g_z_21.png"}},
+        {14, {"g_s14_0.png", "g_z_31.png", "g_z_09.png", "g_z_16.png", "g_z_20.png", "g_s14_1.png", "g_s14_2.png", "g_s14_3.png", "g_z_32.png", "g_z_33.png", "g_z_41.png", "s15_card.png"}},
+        {15, {"g_z_01b.png", "g_s12_5_3.png", "g_z_09.png", "g_s12_5d.png", "g_z_11b.png"}},
+        {16, {"g_z_27.png", "g_s16_1_1.png", "g_s16_5_1.png"}},
+        {19, {"20_sb.png"}},
+        {20, {"21_sb.png"}},
+        {22, {"sd15_5_2.png", "g_s15_5_3.png"}},
+        {23, {"sd15_5_3.png", "sd15_5_3a.png", "g_s15_5_4.png", "g_s15_5_7b.png"}},
+        {24, {"sd15_5_4.png", "g_z_16.png", "s16_w1.png", "g_z_18.png", "g_s15_5_5.png"}},
+        {41, {"sd22_1.png", "sd22_2.png", "g_s22_17.png", "g_z_36.png", "g_z_35b.png", "g_s22_9a.png", "g_s22_19b.png"}},
+        {42, {"g_s22_9.png"}},
+        {43, {"sd24_2b.png"}},
+        {44, {"sd24_2_1.png"}},
     };
     static const std::vector<std::string> none;
     const auto it = lists.find(room);
@@ -107,6 +142,7 @@ void preloadRoom(int room) {
     scenes::preloadTextures(boardTextures());
     scenes::preloadTextures(sharedTextures());
     scenes::preloadTextures(roomTextures(room));
+    scenes::preloadTextures(roomBuildTextures(room));
     scenes::preloadFontPages(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt"));
 }
 
