@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScriptText.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,23 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text);
-
-// The program's output without its debug lines, for a failure message.
-std::string notices(const fs::path& out) {
-    std::string s;
-    std::istringstream in(readText(out));
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("D/", 0) != 0 && line.rfind("I/", 0) != 0) s += line + "\n";
-    return s;
-}
+using test_support::readText;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -65,6 +51,14 @@ std::vector<std::string> linesOf(const std::string& text) {
         out.push_back(line);
     }
     return out;
+}
+
+// The program's output without its debug and info lines, for a failure message.
+std::string notices(const fs::path& out) {
+    std::string s;
+    for (const std::string& line : linesOf(readText(out)))
+        if (line.rfind("D/", 0) != 0 && line.rfind("I/", 0) != 0) s += line + "\n";
+    return s;
 }
 
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -235,10 +229,9 @@ protected:
         ASSERT_TRUE(plan_.load(fs::path(LUMBRAVA_E2E_PLAYTHROUGH), LUMBRAVA_E2E_WALKTHROUGHS)) << plan_.error();
     }
 
-    fs::path writeScript(std::string script, const std::string& name) {
-        for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;) script.replace(at, 5, dir_.string());
+    fs::path writeScript(const std::string& script, const std::string& name) {
         const fs::path file = dir_ / name;
-        std::ofstream(file) << script;
+        std::ofstream(file) << test_support::withOut(script, dir_.string());
         return file;
     }
 
