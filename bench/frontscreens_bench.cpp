@@ -1,5 +1,5 @@
 // The front-screens script, a run of room changes and a few doors (a room
-// through the loading screen to the next, as the game leads), replayed in
+// cleared, through the loading screen to the next, as the game leads), replayed in
 // this process as the headless program plays them (software renderer,
 // recorded sound). Reported: the slowest frame of each, the script's own
 // work before a frame (opening a room) counted in that frame, and the peak
@@ -42,8 +42,6 @@
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
 #include "play/board/GamePlayScene.h"
-#include "scenes/NextLoadingScene.h"
-#include "scenes/SceneSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -88,18 +86,11 @@ public:
     bool screenshot(const std::string&) override { return true; }  // not part of the frames
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
     bool openRoom(int room) override {
-        if (throughDoor) {
-            engine::Scene* loading = NextLoadingScene::sceneWithGameModeTag(room);
-            if (!loading) return false;
-            scenes::replaceWithFade(1.0f, loading);
-            return true;
-        }
         engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
         if (!scene) return false;
         engine::Director::getInstance()->replaceScene(scene);
         return true;
     }
-    bool throughDoor = false;  // open-room leads through the loading screen
     int currentRoom() override { return GamePlayScene::sharedScene() ? GamePlayScene::getGameModeTag() : -1; }
 
 private:
@@ -194,13 +185,26 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
         std::string doors;
         for (int room = 0; room < 8; ++room) doors += "open-room " + std::to_string(room) + "\nwait 1\n";
         rooms = replay(doors, scriptHost);
-        // Doors: the fade to the loading screen, its wait, the fade to the room.
-        scriptHost.throughDoor = true;
-        std::string through;
-        for (int room = 1; room <= 3; ++room)
-            through += "open-room " + std::to_string(room) + "\nwait 10\nexpect-room " + std::to_string(room) + "\n";
-        door = replay(through, scriptHost);
-        scriptHost.throughDoor = false;
+        // Doors: a room cleared, the fade to the loading screen, its wait,
+        // the fade to the next room. The room's own opening is not counted.
+        door = Replay();
+        for (int room = 0; room < 3 && door.ok; ++room) {
+            const Replay opened = replay("open-room " + std::to_string(room) + "\nwait 1\n", scriptHost);
+            GamePlayScene* play = GamePlayScene::sharedScene();
+            if (!opened.ok || !play) {
+                door.ok = false;
+                door.failure = "room " + std::to_string(room) + " did not open " + opened.failure;
+                break;
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            play->gameClear();
+            const double clearMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const Replay through = replay("wait 12\nexpect-room " + std::to_string(room + 1) + "\n", scriptHost);
+            door.ok = through.ok;
+            door.failure = through.failure;
+            door.slowestMs = std::max({door.slowestMs, through.slowestMs, clearMs});
+        }
         d->setRenderer(nullptr);
         d->reset();
         app.reset();

@@ -22,6 +22,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Milliseconds of one build of `room`'s play scene, the scene then let go.
+double timedBuildMs(int room) {
+    const auto t0 = std::chrono::steady_clock::now();
+    engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(scene);
+    engine::AutoreleasePool::instance().drain();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
 // Milliseconds of the fastest of `rounds` loads of `room`, each from a cold
 // cache, or with the room's pictures decoded ahead first.
 double loadMs(int room, int rounds, bool ahead = false) {
@@ -32,12 +42,7 @@ double loadMs(int room, int rounds, bool ahead = false) {
             stage_flow::preloadRoom(room);
             engine::TextureCache::instance().finishPreloads();
         }
-        const auto t0 = std::chrono::steady_clock::now();
-        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(scene);
-        engine::AutoreleasePool::instance().drain();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        best = std::min(best, timedBuildMs(room));
     }
     return best;
 }
@@ -50,12 +55,7 @@ double warmLoadMs(int room, int rounds) {
     engine::AutoreleasePool::instance().drain();
     double best = 1e30;
     for (int i = 0; i < rounds; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
-        const auto t1 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(scene);
-        engine::AutoreleasePool::instance().drain();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
+        best = std::min(best, timedBuildMs(room));
     }
     keep.reset();
     engine::AutoreleasePool::instance().drain();

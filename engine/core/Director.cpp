@@ -8,6 +8,7 @@
 #include "engine/core/Transition.h"
 #include "engine/render/Renderer.h"
 #include "engine/services/FrameSource.h"
+#include "engine/services/Memory.h"
 #include "engine/services/Texture.h"
 
 namespace engine {
@@ -225,6 +226,7 @@ void Director::processInput() {
 void Director::mainLoop(float dt) {
     if (!animating_) return;
     lastDt_ = dt;
+    const Scene* shown = running_;
     if (next_) setNextScene();
     // From here to the actions, new timers and actions count from the next frame.
     scheduler_->openFrame();
@@ -239,6 +241,8 @@ void Director::mainLoop(float dt) {
     ++totalFrames_;
     AutoreleasePool::instance().drain();
     TextureCache::instance().dropReleased();
+    // A scene change lets go of a whole screen's pictures at once.
+    if (running_ != shown) returnFreedMemory();
 }
 
 void Director::drawScene(Renderer& renderer) {

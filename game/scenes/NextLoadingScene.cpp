@@ -68,6 +68,10 @@ int NextLoadingScene::eventBefore(int room) {
     return -1;
 }
 
+void NextLoadingScene::preloadPictures(int room) {
+    scenes::preloadTextures({pictureFor(room), "gc_z1.png", "gc_z2.png", "gc_z3.png"});
+}
+
 Scene* NextLoadingScene::sceneWithGameModeTag(int room) {
     nextRoom_ = room;
     return scene();

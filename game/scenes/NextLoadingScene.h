@@ -24,6 +24,8 @@ public:
     // and the story event entered before it (-1: none).
     static const char* pictureFor(int nextRoom);
     static int eventBefore(int nextRoom);
+    // Starts decoding the pictures the screen before `nextRoom` shows.
+    static void preloadPictures(int nextRoom);
 
     ~NextLoadingScene() override;
     bool init() override;

@@ -35,6 +35,9 @@ void GamePlayScene::gameClear() {
     buttonsEnabled = false;
     touchEndState = 9;
     unscheduleUpdate();
+    // The loading screen comes ~1.5 s from now: its pictures decode meanwhile.
+    if (const stage_flow::ProgressRow* row = stage_flow::progressRow(getGameModeTag()))
+        NextLoadingScene::preloadPictures(row->nextRoom);
 
     const int pose = stage_flow::clearPose(getGameModeTag());
     auto poseStep = [this, pose] {

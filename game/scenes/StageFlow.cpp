@@ -89,14 +89,60 @@ const std::vector<std::string>& roomTextures(int room) {
     return it == lists.end() ? none : it->second;
 }
 
+// Pictures a room's build shows beyond its list above (left in the cache on
+// leaving, as before).
+const std::vector<std::string>& roomBuildTextures(int room) {
+    static const std::map<int, std::vector<std::string>> lists = {
+        {1, {"g_z_01.png"}},
+        {2, {"g_z_11.png", "g_z_10.png", "g_z_on1.png", "g_z_01b.png"}},
+        {3, {"g_z_01.png", "g_z_02.png", "g_z_15.png", "g_s4_0.png"}},
+        {4, {"g_s5.png", "g_z_16.png", "g_z_19.png"}},
+        {5, {"sd6_1.png", "g_z_22.png"}},
+        {6, {"g_z_03.png", "g_z_27.png", "g_z_28.png"}},
+        {7, {"g_z_01.png", "g_z_02.png", "g_z_35.png", "g_z_36.png", "g_z_16.png", "g_z_19.png", "g_z_11.png"}},
+        {8, {"g_z_01.png", "g_z_02.png", "g_z_29.png", "g_z_07.png"}},
+        {9, {"g_z_01.png", "g_z_02.png", "g_s10_2_1.png", "g_s10_1.png", "g_s10_3.png", "g_s10_c.png", "ees_10a.png"}},
+        {10, {"g_s11_1.png", "g_s11_5.png", "g_s11_4.png", "g_s11_2.png", "g_s11_3.png"}},
+        {11, {"g_s12_2c.png", "g_s12_2.png", "g_s12_2b.png", "g_z_13.png", "g_z_35.png", "g_z_36.png", "g_s12_1.png", "g_s12_3.png", "g_z_37.png", "g_s12_4_1.png", "g_s12_4.png", "sd12_m.png"}},
+        {12, {"g_s13_5_1.png", "g_s13_3_1.png", "g_s13_1.png", "g_s13_4_1.png", "ees_14b.png"}},
+        {13, {"g_z_21.png"}},
+        {14, {"g_s14_0.png", "g_z_31.png", "g_z_09.png", "g_z_16.png", "g_z_20.png", "g_s14_1.png", "g_s14_2.png", "g_s14_3.png", "g_z_32.png", "g_z_33.png", "g_z_41.png", "s15_card.png"}},
+        {15, {"g_z_01b.png", "g_s12_5_3.png", "g_z_09.png", "g_s12_5d.png", "g_z_11b.png"}},
+        {16, {"g_z_27.png", "g_s16_1_1.png", "g_s16_5_1.png"}},
+        {19, {"20_sb.png"}},
+        {20, {"21_sb.png"}},
+        {22, {"sd15_5_2.png", "g_s15_5_3.png"}},
+        {23, {"sd15_5_3.png", "sd15_5_3a.png", "g_s15_5_4.png", "g_s15_5_7b.png"}},
+        {24, {"sd15_5_4.png", "g_z_16.png", "s16_w1.png", "g_z_18.png", "g_s15_5_5.png"}},
+        {41, {"sd22_1.png", "sd22_2.png", "g_s22_17.png", "g_z_36.png", "g_z_35b.png", "g_s22_9a.png", "g_s22_19b.png"}},
+        {42, {"g_s22_9.png"}},
+        {43, {"sd24_2b.png"}},
+        {44, {"sd24_2_1.png"}},
+    };
+    static const std::vector<std::string> none;
+    const auto it = lists.find(room);
+    return it == lists.end() ? none : it->second;
+}
+
 void removePlaySceneTextures(int room) {
     scenes::removeTextures(sharedTextures());
     scenes::removeTextures(roomTextures(room));
 }
 
+// The board's own pieces and the heroine's first poses, which every room
+// builds; they stay in the cache from room to room.
+const std::vector<std::string>& boardTextures() {
+    static const std::vector<std::string> names = {"g_z_12.png", "g_z_12b.png", "gc_1.png", "gc_3.png", "gc_5.png",
+                                                   "g_s1_1.png", "touch_img.png", "y_m.png", "y_m2.png",
+                                                   "particle_dot.png"};
+    return names;
+}
+
 void preloadRoom(int room) {
+    scenes::preloadTextures(boardTextures());
     scenes::preloadTextures(sharedTextures());
     scenes::preloadTextures(roomTextures(room));
+    scenes::preloadTextures(roomBuildTextures(room));
     scenes::preloadFontPages(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt"));
 }
 

@@ -30,6 +30,10 @@ int clearPose(int room);
 // that has none or an index that names no room).
 const std::vector<std::string>& sharedTextures();
 const std::vector<std::string>& roomTextures(int room);
+// Pictures every room builds, and those one room's build shows beyond its
+// list; decoded ahead with the room's own and kept on leaving.
+const std::vector<std::string>& boardTextures();
+const std::vector<std::string>& roomBuildTextures(int room);
 // Drops the shared pictures, then the room's, from the texture cache.
 void removePlaySceneTextures(int room);
 // Starts decoding a room's pictures and its heading font ahead of building it.

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScriptText.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -39,12 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::readText;
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> out;
@@ -54,6 +51,14 @@ std::vector<std::string> linesOf(const std::string& text) {
         out.push_back(line);
     }
     return out;
+}
+
+// The program's output without its debug and info lines, for a failure message.
+std::string notices(const fs::path& out) {
+    std::string s;
+    for (const std::string& line : linesOf(readText(out)))
+        if (line.rfind("D/", 0) != 0 && line.rfind("I/", 0) != 0) s += line + "\n";
+    return s;
 }
 
 std::vector<std::string> wordsOf(const std::string& line) {
@@ -224,10 +229,9 @@ protected:
         ASSERT_TRUE(plan_.load(fs::path(LUMBRAVA_E2E_PLAYTHROUGH), LUMBRAVA_E2E_WALKTHROUGHS)) << plan_.error();
     }
 
-    fs::path writeScript(std::string script, const std::string& name) {
-        for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;) script.replace(at, 5, dir_.string());
+    fs::path writeScript(const std::string& script, const std::string& name) {
         const fs::path file = dir_ / name;
-        std::ofstream(file) << script;
+        std::ofstream(file) << test_support::withOut(script, dir_.string());
         return file;
     }
 
@@ -245,10 +249,11 @@ protected:
 
 TEST_F(Playthrough, FreshInstallToTheGallery) {
     const Finished r = play(writeScript(plan_.whole(), "playthrough.txt"));
-    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << readText(dir_ / "out.txt");
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << notices(dir_ / "out.txt");
     std::printf("peak resident memory over the playthrough: %.1f MiB\n", double(r.peakKiB) / 1024.0);
-    for (const char* shot : {"opening.png", "stair_first.png", "room_0.png", "normal_ending.png",
-                             "true_ending.png", "gallery.png"})
+    for (const char* shot : {"opening.png", "stair_first.png", "loading_1.png", "event_0.png", "event_4.png",
+                             "normal_ending.png", "title_after_normal_ending.png", "true_ending.png",
+                             "title_after_true_ending.png", "gallery.png"})
         EXPECT_GT(fs::exists(dir_ / shot) ? fs::file_size(dir_ / shot) : 0u, 0u) << shot;
 }
 
@@ -259,9 +264,9 @@ TEST_F(Playthrough, KilledAtEveryKillPointResumesWithItsProgress) {
         SCOPED_TRACE("program " + std::to_string(i + 1) + " of " + std::to_string(scripts.size()));
         const Finished r = play(writeScript(scripts[i], "part_" + std::to_string(i + 1) + ".txt"));
         if (i + 1 < scripts.size()) {
-            ASSERT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGKILL) << readText(dir_ / "out.txt");
+            ASSERT_TRUE(WIFSIGNALED(r.status) && WTERMSIG(r.status) == SIGKILL) << notices(dir_ / "out.txt");
         } else {
-            EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << readText(dir_ / "out.txt");
+            EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << notices(dir_ / "out.txt");
         }
     }
 }

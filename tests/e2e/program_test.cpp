@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScriptText.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,17 +168,8 @@ TEST_F(ProgramTest, FramesOptionStopsTheRunAndTheLastFrameIsSaved) {
 
 namespace {
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-std::string withOut(std::string script, const std::string& out) {
-    for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;) script.replace(at, 5, out);
-    return script;
-}
+using test_support::readText;
+using test_support::withOut;
 
 // A picture with real content: not one flat colour.
 ::testing::AssertionResult hasContent(const fs::path& png) {

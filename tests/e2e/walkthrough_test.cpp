@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScriptText.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,12 +30,7 @@ std::vector<std::string> walkthroughs() {
     return files;
 }
 
-std::string readText(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test_support::readText;
 
 class Walkthrough : public ::testing::TestWithParam<std::string> {
 protected:
@@ -54,9 +51,8 @@ protected:
 TEST_P(Walkthrough, ClearsItsStage) {
     std::string script = readText(fs::path(LUMBRAVA_E2E_WALKTHROUGHS) / GetParam());
     ASSERT_FALSE(script.empty());
-    for (std::size_t at; (at = script.find("@OUT@")) != std::string::npos;) script.replace(at, 5, dir_.string());
     const fs::path file = dir_ / "script.txt";
-    std::ofstream(file) << script;
+    std::ofstream(file) << test_support::withOut(script, dir_.string());
     const std::string cmd = std::string("'") + LUMBRAVA_EXE + "' --headless --seed 7 --user-dir '" +
                             (dir_ / "user").string() + "' --script '" + file.string() + "' > '" +
                             (dir_ / "out.txt").string() + "' 2>&1";

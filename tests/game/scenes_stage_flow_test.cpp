@@ -495,3 +495,34 @@ TEST_F(StageFlowTest, LoadingTimingsFromAClear) {
         harness->advanceFrames(2);
     }
 }
+
+// --- decoding ahead -----------------------------------------------------------------
+
+// The clear starts decoding the loading screen's pictures, 1.5 s before the
+// fade to it builds the screen.
+TEST_F(StageFlowTest, TheClearDecodesTheLoadingScreenAhead) {
+    GamePlayScene* p = openRoom(0);
+    ASSERT_NE(p, nullptr);
+    auto& cache = TextureCache::instance();
+    const std::size_t before = cache.preloadCount();
+    p->gameClear();
+    EXPECT_EQ(cache.preloadCount(), before + 4) << "the picture before room 1 and the walker's three";
+    for (const char* n : {"cm_1.png", "gc_z1.png", "gc_z2.png", "gc_z3.png"}) EXPECT_EQ(cache.find(n), nullptr) << n;
+}
+
+// A room built after preloadRoom decodes none of its pictures on the
+// engine's thread: each one it asks for was decoded ahead.
+TEST_F(StageFlowTest, ARoomDecodedAheadDecodesNothingWhenBuilt) {
+    auto& cache = TextureCache::instance();
+    for (int room : {0, 3, 11, 14, 15}) {
+        SCOPED_TRACE(room);
+        cache.removeAll();
+        stage_flow::preloadRoom(room);
+        cache.finishPreloads();
+        const std::size_t ahead = cache.preloadCount();
+        ASSERT_NE(GamePlayScene::sceneWithGameModeTag(room), nullptr);
+        const std::size_t taken = ahead - cache.preloadCount();
+        EXPECT_EQ(cache.size(), taken) << "pictures decoded while building";
+        AutoreleasePool::instance().drain();
+    }
+}
