@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -95,7 +96,11 @@ PerNode measureNodes(engine::Director& d, engine::Scene* scene, int count, int r
 }
 
 // Whether the per-node costs stay flat from 1,000 to 50,000 nodes: the
-// *_ratio counters are the time per node at 50,000 over that at 1,000.
+// *_50k_over_1k counters are the time per node at 50,000 over that at
+// 1,000.
+// 1,000 nodes fit in one core's cache and 50,000 do not, so the 200,000
+// point shows how much of that ratio is the memory and how much the work:
+// *_200k_over_50k stays near 1 when the work per node is the same.
 void BM_NodeScaling(benchmark::State& state) {
     engine::Harness h;
     engine::NullRenderer renderer;
@@ -104,21 +109,25 @@ void BM_NodeScaling(benchmark::State& state) {
     d.runWithScene(scene);
     h.advanceFrames(1);
     d.setRenderer(&renderer);
-    PerNode small, large;
+    PerNode small, large, huge;
     for (auto _ : state) {
         small = measureNodes(d, scene, 1000, 20, 50);
         large = measureNodes(d, scene, 50000, 2, 5);
+        huge = measureNodes(d, scene, 200000, 2, 5);
     }
     d.setRenderer(nullptr);
-    state.counters["build_ns_1k"] = small.build * 1e9;
-    state.counters["build_ns_50k"] = large.build * 1e9;
-    state.counters["build_ratio"] = large.build / small.build;
-    state.counters["tick_ns_1k"] = small.tick * 1e9;
-    state.counters["tick_ns_50k"] = large.tick * 1e9;
-    state.counters["tick_ratio"] = large.tick / small.tick;
-    state.counters["teardown_ns_1k"] = small.teardown * 1e9;
-    state.counters["teardown_ns_50k"] = large.teardown * 1e9;
-    state.counters["teardown_ratio"] = large.teardown / small.teardown;
+    auto report = [&state](const char* what, double PerNode::*cost, const PerNode& a, const PerNode& b,
+                           const PerNode& c) {
+        const std::string w(what);
+        state.counters[w + "_ns_1k"] = a.*cost * 1e9;
+        state.counters[w + "_ns_50k"] = b.*cost * 1e9;
+        state.counters[w + "_ns_200k"] = c.*cost * 1e9;
+        state.counters[w + "_50k_over_1k"] = b.*cost / a.*cost;
+        state.counters[w + "_200k_over_50k"] = c.*cost / b.*cost;
+    };
+    report("build", &PerNode::build, small, large, huge);
+    report("tick", &PerNode::tick, small, large, huge);
+    report("teardown", &PerNode::teardown, small, large, huge);
 }
 BENCHMARK(BM_NodeScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 

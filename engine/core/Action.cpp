@@ -530,21 +530,53 @@ namespace {
 // Removed entries wait in the list until they are this many and at least
 // half of it: each frame then pays for a removal once.
 constexpr std::size_t kCompactAt = 32;
+constexpr std::size_t kLookAhead = 8;
+
+inline void prefetch(const void* p) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(p);
+#else
+    (void)p;
+#endif
+}
+
+std::uint64_t nextPauseEra() {
+    static std::uint64_t era = 0;
+    return ++era;
+}
+
 }  // namespace
+
+ActionManager::ActionManager() : era_(nextPauseEra()) {}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) return;
     action->retain();
+    ++action->liveEntries_;
+    action->liveTarget_ = target;
     entries_.push_back(Entry{action, target});
     entries_.back().madeIn = frameOpen_ ? frame_ : 0;
-    byTarget_[target].push_back(entries_.size() - 1);
-    if (paused) paused_.insert(target);
+    entries_.back().paused = isPaused(target);
+    target->actionSlots_.push_back(entries_.size() - 1);
+    if (paused) pauseTarget(target);
     action->startWithTarget(target);
 }
 
-const std::vector<std::size_t>* ActionManager::slotsOf(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : &it->second;
+const SlotList* ActionManager::slotsOf(const Node* target) const {
+    return target->actionSlots_.empty() ? nullptr : &target->actionSlots_;
+}
+
+void ActionManager::setPaused(Node* target, bool paused) {
+    target->actionsPausedIn_ = paused ? era_ : 0;
+    for (std::size_t i : target->actionSlots_) entries_[i].paused = paused;
+}
+
+void ActionManager::letGo(Entry& e) {
+    Action* a = e.action;
+    --a->liveEntries_;
+    if (a->liveTarget_ == e.target) a->liveTarget_ = nullptr;
+    dead_.push_back(a);
+    e.action = nullptr;
 }
 
 bool ActionManager::unlink(std::size_t index) {
@@ -552,14 +584,9 @@ bool ActionManager::unlink(std::size_t index) {
     if (e.removed) return false;
     e.removed = true;
     ++removedCount_;
-    dead_.push_back(e.action);
-    e.action = nullptr;
-    auto it = byTarget_.find(e.target);
-    if (it != byTarget_.end()) {
-        auto& list = it->second;
-        list.erase(std::find(list.begin(), list.end(), index));
-        if (list.empty()) byTarget_.erase(it);
-    }
+    letGo(e);
+    auto& list = e.target->actionSlots_;
+    list.erase(std::find(list.begin(), list.end(), index));
     return true;
 }
 
@@ -569,14 +596,31 @@ void ActionManager::markRemoved(std::size_t index) {
 }
 
 void ActionManager::removeAction(Action* action) {
-    if (!action) return;
-    if (const auto* slots = slotsOf(action->getTarget())) {
-        for (std::size_t i : *slots)
+    if (!action || action->liveEntries_ == 0) {
+        compact();
+        return;
+    }
+    // The first entry of the action on its own target goes; failing that,
+    // every entry of it. Only the target of a live entry is looked at.
+    const Node* target = action->getTarget();
+    std::size_t found = entries_.size();
+    if (target && target == action->liveTarget_) {
+        for (std::size_t i : target->actionSlots_)
             if (entries_[i].action == action) {
-                markRemoved(i);
-                compact();
-                return;
+                found = i;
+                break;
             }
+    } else if (target) {
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].action == action && entries_[i].target == target) {
+                found = i;
+                break;
+            }
+    }
+    if (found != entries_.size()) {
+        markRemoved(found);
+        compact();
+        return;
     }
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].action == action) markRemoved(i);
@@ -590,19 +634,15 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::forgetTarget(Node* target) {
-    if (auto it = byTarget_.find(target); it != byTarget_.end()) {
-        std::vector<std::size_t> slots = std::move(it->second);
-        byTarget_.erase(it);
-        for (std::size_t i : slots) {
-            Entry& e = entries_[i];
-            e.removed = true;
-            ++removedCount_;
-            dead_.push_back(e.action);
-            e.action = nullptr;
-            e.target = nullptr;
-        }
+    for (std::size_t i : target->actionSlots_) {
+        Entry& e = entries_[i];
+        e.removed = true;
+        ++removedCount_;
+        letGo(e);
+        e.target = nullptr;
     }
-    if (!paused_.empty()) paused_.erase(target);
+    target->actionSlots_.clear();
+    target->actionsPausedIn_ = 0;
     compact();
 }
 
@@ -648,12 +688,6 @@ std::vector<int> ActionManager::tagsOf(const Node* target) const {
     return tags;
 }
 
-void ActionManager::pauseTarget(Node* target) { paused_.insert(target); }
-
-void ActionManager::resumeTarget(Node* target) {
-    if (!paused_.empty()) paused_.erase(target);
-}
-
 void ActionManager::openFrame() {
     ++frame_;
     frameOpen_ = true;
@@ -663,7 +697,14 @@ void ActionManager::update(float dt) {
     ++dispatching_;
     const std::size_t count = entries_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (entries_[i].removed || isFresh(entries_[i]) || isPaused(entries_[i].target)) continue;
+        // Actions and nodes are scattered on the heap: ask for the ones a
+        // few steps ahead while this one runs.
+        if (i + kLookAhead < count) {
+            const Entry& ahead = entries_[i + kLookAhead];
+            prefetch(ahead.action);
+            prefetch(ahead.target);
+        }
+        if (entries_[i].removed || entries_[i].paused || isFresh(entries_[i])) continue;
         Action* action = entries_[i].action;
         Node* target = entries_[i].target;
         action->retain();
@@ -680,12 +721,19 @@ void ActionManager::update(float dt) {
 void ActionManager::compact(bool force) {
     if (dispatching_) return;
     if (removedCount_ && (force || (removedCount_ >= kCompactAt && removedCount_ * 2 >= entries_.size()))) {
-        entries_.erase(
-            std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-            entries_.end());
+        // Live entries move down in order; each target's indexes follow them.
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < entries_.size(); ++r) {
+            if (entries_[r].removed) continue;
+            if (w != r) {
+                auto& slots = entries_[r].target->actionSlots_;
+                *std::find(slots.begin(), slots.end(), r) = w;
+                entries_[w] = entries_[r];
+            }
+            ++w;
+        }
+        entries_.erase(entries_.begin() + static_cast<long>(w), entries_.end());
         removedCount_ = 0;
-        for (auto& [target, slots] : byTarget_) slots.clear();
-        for (std::size_t i = 0; i < entries_.size(); ++i) byTarget_[entries_[i].target].push_back(i);
     }
     // A release may free a node whose destructor comes back here.
     // The lists trade places so that they keep their room.
@@ -704,14 +752,13 @@ void ActionManager::clear() {
         Entry& e = entries_[i];
         if (!e.removed) {
             e.removed = true;
-            dead_.push_back(e.action);
-            e.action = nullptr;
+            e.target->actionSlots_.clear();
+            letGo(e);
         }
         e.target = nullptr;
     }
     removedCount_ = entries_.size();
-    byTarget_.clear();
-    paused_.clear();
+    era_ = nextPauseEra();  // nothing stays paused
     compact(true);
 }
 

@@ -8,8 +8,6 @@
 #include <functional>
 #include <string>
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -37,6 +35,13 @@ public:
 protected:
     Node* target_ = nullptr;
     int tag_ = kInvalidTag;
+
+private:
+    friend class ActionManager;
+    // Live manager entries holding this action, and the target of one of
+    // them (null when unknown): a stopped action's own target may be gone.
+    unsigned liveEntries_ = 0;
+    Node* liveTarget_ = nullptr;
 };
 
 class FiniteTimeAction : public Action {
@@ -362,6 +367,7 @@ private:
 // in the same time however many nodes there are.
 class ActionManager {
 public:
+    ActionManager();
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     // Stops (restoring first pictures) and removes every action of a target.
@@ -372,8 +378,8 @@ public:
     void removeAllActionsByTag(int tag, Node* target);
     Action* getActionByTag(int tag, const Node* target) const;
     std::size_t numberOfRunningActionsInTarget(const Node* target) const;
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
+    void pauseTarget(Node* target) { setPaused(target, true); }
+    void resumeTarget(Node* target) { setPaused(target, false); }
     void update(float dt);
     // Between these two calls a frame is under way: an action started then
     // is first stepped on the next frame, wherever it was started.
@@ -389,23 +395,27 @@ private:
         Action* action;  // retained; null once removed
         Node* target;    // not retained outside a step
         bool removed = false;
+        bool paused = false;  // mirrors its target's pause
         std::uint64_t madeIn = 0;  // frame under way when started (0: between frames)
     };
     std::vector<Entry> entries_;
-    // Live entries of each target, by index into entries_, in start order.
-    std::unordered_map<const Node*, std::vector<std::size_t>> byTarget_;
-    std::unordered_set<const Node*> paused_;
+    // Each target holds the indexes of its live entries in start order
+    // (Node::actionSlots_).
     std::vector<Action*> dead_;  // released once no step runs
     std::vector<Action*> deadSpare_;  // an emptied list, kept for its room
     std::size_t removedCount_ = 0;
     int dispatching_ = 0;
     bool frameOpen_ = false;
     std::uint64_t frame_ = 0;
-    bool isPaused(const Node* t) const { return !paused_.empty() && paused_.count(t) != 0; }
+    std::uint64_t era_;  // a target is paused while its era is this one
+    bool isPaused(const Node* t) const { return t->actionsPausedIn_ == era_; }
     bool isFresh(const Entry& e) const { return e.madeIn != 0 && e.madeIn == frame_; }
-    const std::vector<std::size_t>* slotsOf(const Node* target) const;
+    const SlotList* slotsOf(const Node* target) const;
+    void setPaused(Node* target, bool paused);
     // Marks the entry removed and unlinks it from its target; true when it was live.
     bool unlink(std::size_t index);
+    // The entry stops holding its action.
+    void letGo(Entry& e);
     void markRemoved(std::size_t index);
     void compact(bool force = false);
 };

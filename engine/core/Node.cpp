@@ -15,7 +15,36 @@ namespace engine {
 namespace {
 std::uint64_t g_arrival = 0;
 constexpr float kPi = 3.14159265358979323846f;
+
+inline void prefetchNode(const Node* n) {
+#if defined(__GNUC__) || defined(__clang__)
+    __builtin_prefetch(n);
+    __builtin_prefetch(reinterpret_cast<const char*>(n) + 64);
+#else
+    (void)n;
+#endif
+}
 }  // namespace
+
+namespace {
+// Copies of child lists for walks that may change them; nested walks stack
+// their copies one after another.
+thread_local std::vector<Node*> g_walkBuffer;
+}  // namespace
+
+template <class Fn>
+void Node::forEachChildAsItWas(const std::vector<Node*>& kids, Fn fn) const {
+    if (kids.empty()) return;
+    const std::size_t base = g_walkBuffer.size();
+    const std::size_t count = kids.size();
+    g_walkBuffer.insert(g_walkBuffer.end(), kids.begin(), kids.end());
+    struct Unwind {
+        std::size_t base;
+        ~Unwind() { g_walkBuffer.resize(base); }
+    } unwind{base};
+    // By index: a nested walk may move the buffer.
+    for (std::size_t i = 0; i < count; ++i) fn(g_walkBuffer[base + i]);
+}
 
 Node::Node() = default;
 
@@ -210,8 +239,7 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) removeChild(c, cleanup);
+    forEachChildAsItWas(children_, [this, cleanup](Node* c) { removeChild(c, cleanup); });
 }
 
 void Node::removeFromParentAndCleanup(bool cleanup) {
@@ -244,37 +272,33 @@ Scene* Node::getScene() const {
 void Node::onEnter() {
     running_ = true;
     resume();
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onEnter();
-    }
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onEnterTransitionDidFinish();
-    }
+    });
 }
 
 void Node::onExitTransitionDidStart() {
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onExitTransitionDidStart();
-    }
+    });
 }
 
 void Node::onExit() {
     pause();
     running_ = false;
-    std::vector<Node*> kids = getChildren();
-    for (Node* c : kids) {
+    forEachChildAsItWas(getChildren(), [this](Node* c) {
         RefPtr<Node> keep(c);
         if (c->parent_ == this) c->onExit();
-    }
+    });
 }
 
 void Node::cleanup() {
@@ -282,11 +306,10 @@ void Node::cleanup() {
     d->getActionManager()->removeAllActionsFromTarget(this);
     d->getScheduler()->unscheduleAllForTarget(this);
     d->getEventDispatcher()->removeEventListenersForTarget(this);
-    std::vector<Node*> kids = children_;
-    for (Node* c : kids) {
+    forEachChildAsItWas(children_, [](Node* c) {
         RefPtr<Node> keep(c);
         c->cleanup();
-    }
+    });
 }
 
 void Node::pause() {
@@ -367,10 +390,16 @@ void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!visible_) return;
     Affine world = parentToWorld * nodeToParentTransform();
     const auto& kids = getChildren();
+    const std::size_t n = kids.size();
+    // Children are scattered on the heap: ask for one a few ahead.
+    auto visitChild = [&](std::size_t i) {
+        if (i + 4 < n) prefetchNode(kids[i + 4]);
+        kids[i]->visit(renderer, world);
+    };
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visit(renderer, world);
+    for (; i < n && kids[i]->localZ_ < 0; ++i) visitChild(i);
     draw(renderer, world);
-    for (; i < kids.size(); ++i) kids[i]->visit(renderer, world);
+    for (; i < n; ++i) visitChild(i);
 }
 
 void Node::draw(Renderer&, const Affine&) {}

@@ -2,6 +2,7 @@
 // Scene-graph node: transform, children ordered by z, tag lookup, opacity and
 // colour that can cascade, life-cycle hooks, actions and schedules.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,47 @@ class Renderer;
 class Scene;
 
 inline constexpr int kInvalidTag = -1;
+
+// Indexes kept in order; the first two live in place, as nearly every node
+// has at most that many of each kind.
+class SlotList {
+public:
+    SlotList() = default;
+    SlotList(const SlotList&) = delete;
+    SlotList& operator=(const SlotList&) = delete;
+    ~SlotList() { delete[] heap_; }
+    std::size_t* begin() { return data(); }
+    std::size_t* end() { return data() + size_; }
+    const std::size_t* begin() const { return data(); }
+    const std::size_t* end() const { return data() + size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    std::size_t front() const { return data()[0]; }
+    void clear() { size_ = 0; }
+    void push_back(std::size_t v) {
+        if (size_ == capacity_) grow();
+        data()[size_++] = v;
+    }
+    void erase(std::size_t* at) {
+        std::size_t* e = end();
+        for (std::size_t* p = at; p + 1 < e; ++p) *p = p[1];
+        --size_;
+    }
+
+private:
+    std::size_t* data() { return heap_ ? heap_ : inline_; }
+    const std::size_t* data() const { return heap_ ? heap_ : inline_; }
+    void grow() {
+        auto* bigger = new std::size_t[capacity_ * 2];
+        for (std::size_t i = 0; i < size_; ++i) bigger[i] = data()[i];
+        delete[] heap_;
+        heap_ = bigger;
+        capacity_ *= 2;
+    }
+    std::size_t inline_[2] = {};
+    std::size_t* heap_ = nullptr;
+    std::size_t size_ = 0, capacity_ = 2;
+};
 inline constexpr unsigned kRepeatForever = 0xffffffffu;
 
 class Node : public Ref {
@@ -164,6 +206,10 @@ public:
 protected:
     Node();
     void sortChildrenIfNeeded() const;
+    // Calls fn on each child in the list as it was when the walk began: a
+    // hook may change the list. The copies share one growing buffer.
+    template <class Fn>
+    void forEachChildAsItWas(const std::vector<Node*>& kids, Fn fn) const;
     void insertChild(Node* child, int z);
     void detachChild(Node* child, std::size_t index, bool cleanup);
 
@@ -190,6 +236,18 @@ protected:
     mutable std::vector<Node*> children_;  // retained
     mutable bool childrenDirty_ = false;
     bool running_ = false;
+
+private:
+    friend class Scheduler;
+    friend class ActionManager;
+    // Kept by the scheduler and the action manager: where this node's
+    // entries are in their lists (in start order), and the era of its pause
+    // (paused while it equals theirs).
+    SlotList timerSlots_;
+    SlotList actionSlots_;
+    std::size_t updateSlot_ = ~std::size_t(0);
+    std::uint64_t timersPausedIn_ = 0;
+    std::uint64_t actionsPausedIn_ = 0;
 };
 
 }  // namespace engine

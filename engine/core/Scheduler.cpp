@@ -11,14 +11,28 @@ constexpr double kEpsilon = 1e-6;
 // Removed entries wait in the lists until they are this many and at least
 // half of them: each frame then pays for a removal once.
 constexpr std::size_t kCompactAt = 32;
+
+std::uint64_t nextPauseEra() {
+    static std::uint64_t era = 0;
+    return ++era;
+}
+
 }  // namespace
 
+Scheduler::Scheduler() : era_(nextPauseEra()) {}
+
 std::size_t Scheduler::findTimer(const Node* target, const std::string& key) const {
-    auto it = byTarget_.find(target);
-    if (it == byTarget_.end()) return kNone;
-    for (std::size_t i : it->second.timers)
+    for (std::size_t i : target->timerSlots_)
         if (timers_[i].key == key) return i;
     return kNone;
+}
+
+bool Scheduler::isTargetPaused(const Node* target) const { return target->timersPausedIn_ == era_; }
+
+void Scheduler::setPaused(Node* target, bool paused) {
+    target->timersPausedIn_ = paused ? era_ : 0;
+    for (std::size_t i : target->timerSlots_) timers_[i].paused = paused;
+    if (target->updateSlot_ != kNone) updates_[target->updateSlot_].paused = paused;
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback cb, double interval, unsigned repeat,
@@ -41,8 +55,9 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback cb, doub
     }
     timers_.push_back(Timer{target, key, std::make_unique<Callback>(std::move(cb)), interval, delay, repeat});
     timers_.back().madeIn = madeIn;
-    byTarget_[target].timers.push_back(timers_.size() - 1);
-    if (paused) paused_.insert(target);
+    timers_.back().paused = isTargetPaused(target);
+    target->timerSlots_.push_back(timers_.size() - 1);
+    if (paused) pauseTarget(target);
 }
 
 void Scheduler::removeTimer(std::size_t index) {
@@ -51,11 +66,8 @@ void Scheduler::removeTimer(std::size_t index) {
     t.removed = true;
     ++deadTimers_;
     dead_.push_back(std::move(t.cb));
-    auto it = byTarget_.find(t.target);
-    if (it == byTarget_.end()) return;
-    auto& list = it->second.timers;
+    auto& list = t.target->timerSlots_;
     list.erase(std::find(list.begin(), list.end(), index));
-    dropSlotsIfEmpty(t.target);
 }
 
 void Scheduler::removeUpdate(std::size_t index) {
@@ -63,15 +75,7 @@ void Scheduler::removeUpdate(std::size_t index) {
     if (u.removed) return;
     u.removed = true;
     ++deadUpdates_;
-    auto it = byTarget_.find(u.target);
-    if (it == byTarget_.end()) return;
-    it->second.update = kNone;
-    dropSlotsIfEmpty(u.target);
-}
-
-void Scheduler::dropSlotsIfEmpty(const Node* target) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end() && it->second.timers.empty() && it->second.update == kNone) byTarget_.erase(it);
+    u.target->updateSlot_ = kNone;
 }
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
@@ -84,48 +88,35 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 }
 
 void Scheduler::scheduleUpdate(Node* target, bool paused) {
-    Slots& s = byTarget_[target];
-    if (s.update != kNone) return;
+    if (target->updateSlot_ != kNone) return;
     updates_.push_back(Update{target});
-    s.update = updates_.size() - 1;
-    if (paused) paused_.insert(target);
+    updates_.back().paused = isTargetPaused(target);
+    target->updateSlot_ = updates_.size() - 1;
+    if (paused) pauseTarget(target);
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end() && it->second.update != kNone) removeUpdate(it->second.update);
+    if (target->updateSlot_ != kNone) removeUpdate(target->updateSlot_);
     compact();
 }
 
-bool Scheduler::isUpdateScheduled(const Node* target) const {
-    auto it = byTarget_.find(target);
-    return it != byTarget_.end() && it->second.update != kNone;
-}
+bool Scheduler::isUpdateScheduled(const Node* target) const { return target->updateSlot_ != kNone; }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
-    auto it = byTarget_.find(target);
-    if (it != byTarget_.end()) {
-        Slots slots = std::move(it->second);
-        byTarget_.erase(it);
-        for (std::size_t i : slots.timers) {
-            Timer& t = timers_[i];
-            t.removed = true;
-            ++deadTimers_;
-            dead_.push_back(std::move(t.cb));
-        }
-        if (slots.update != kNone) {
-            updates_[slots.update].removed = true;
-            ++deadUpdates_;
-        }
+    for (std::size_t i : target->timerSlots_) {
+        Timer& t = timers_[i];
+        t.removed = true;
+        ++deadTimers_;
+        dead_.push_back(std::move(t.cb));
     }
-    if (!paused_.empty()) paused_.erase(target);
+    target->timerSlots_.clear();
+    if (target->updateSlot_ != kNone) {
+        updates_[target->updateSlot_].removed = true;
+        ++deadUpdates_;
+        target->updateSlot_ = kNone;
+    }
+    target->timersPausedIn_ = 0;
     compact();
-}
-
-void Scheduler::pauseTarget(Node* target) { paused_.insert(target); }
-
-void Scheduler::resumeTarget(Node* target) {
-    if (!paused_.empty()) paused_.erase(target);
 }
 
 void Scheduler::tickTimers(float dt) {
@@ -133,7 +124,7 @@ void Scheduler::tickTimers(float dt) {
     // Timers made during this frame wait for the next one.
     const std::size_t count = timers_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (timers_[i].removed || isFresh(timers_[i]) || isTargetPaused(timers_[i].target)) continue;
+        if (timers_[i].removed || timers_[i].paused || isFresh(timers_[i])) continue;
         timers_[i].elapsed += dt;
         // A long frame may owe several calls; a timer fires at most once per
         // interval crossed.
@@ -170,7 +161,7 @@ void Scheduler::tickUpdates(float dt) {
     ++dispatching_;
     const std::size_t count = updates_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (updates_[i].removed || isTargetPaused(updates_[i].target)) continue;
+        if (updates_[i].removed || updates_[i].paused) continue;
         Node* target = updates_[i].target;
         target->retain();
         target->update(dt);
@@ -182,32 +173,33 @@ void Scheduler::tickUpdates(float dt) {
 
 void Scheduler::compact(bool force) {
     if (dispatching_) return;
-    bool moved = false;
+    // Live entries move down in order; each target's indexes follow them.
     if (deadTimers_ && (force || (deadTimers_ >= kCompactAt && deadTimers_ * 2 >= timers_.size()))) {
-        timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.removed; }),
-                      timers_.end());
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < timers_.size(); ++r) {
+            if (timers_[r].removed) continue;
+            if (w != r) {
+                auto& slots = timers_[r].target->timerSlots_;
+                *std::find(slots.begin(), slots.end(), r) = w;
+                timers_[w] = std::move(timers_[r]);
+            }
+            ++w;
+        }
+        timers_.erase(timers_.begin() + static_cast<long>(w), timers_.end());
         deadTimers_ = 0;
-        moved = true;
     }
     if (deadUpdates_ && (force || (deadUpdates_ >= kCompactAt && deadUpdates_ * 2 >= updates_.size()))) {
-        updates_.erase(
-            std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.removed; }),
-            updates_.end());
-        deadUpdates_ = 0;
-        moved = true;
-    }
-    if (moved) {
-        for (auto& [target, slots] : byTarget_) {
-            slots.timers.clear();
-            slots.update = kNone;
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < updates_.size(); ++r) {
+            if (updates_[r].removed) continue;
+            if (w != r) {
+                updates_[r].target->updateSlot_ = w;
+                updates_[w] = updates_[r];
+            }
+            ++w;
         }
-        // A list left uncompacted still holds removed entries, perhaps of a
-        // node that is gone and whose address a new node now has: only live
-        // entries go back into the index.
-        for (std::size_t i = 0; i < timers_.size(); ++i)
-            if (!timers_[i].removed) byTarget_[timers_[i].target].timers.push_back(i);
-        for (std::size_t i = 0; i < updates_.size(); ++i)
-            if (!updates_[i].removed) byTarget_[updates_[i].target].update = i;
+        updates_.erase(updates_.begin() + static_cast<long>(w), updates_.end());
+        deadUpdates_ = 0;
     }
     // A callback may hold the last reference to a node whose destructor
     // unschedules again: free the callbacks only once the lists are settled.
@@ -224,13 +216,17 @@ void Scheduler::clear() {
     for (Timer& t : timers_)
         if (!t.removed) {
             t.removed = true;
+            t.target->timerSlots_.clear();
             dead_.push_back(std::move(t.cb));
         }
-    for (Update& u : updates_) u.removed = true;
+    for (Update& u : updates_)
+        if (!u.removed) {
+            u.removed = true;
+            u.target->updateSlot_ = kNone;
+        }
     deadTimers_ = timers_.size();
     deadUpdates_ = updates_.size();
-    byTarget_.clear();
-    paused_.clear();
+    era_ = nextPauseEra();  // nothing stays paused
     compact(true);
 }
 

@@ -14,8 +14,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -38,9 +36,10 @@ public:
     bool isUpdateScheduled(const Node* target) const;
     void unscheduleAllForTarget(Node* target);
 
-    void pauseTarget(Node* target);
-    void resumeTarget(Node* target);
-    bool isTargetPaused(const Node* target) const { return !paused_.empty() && paused_.count(target) != 0; }
+    Scheduler();
+    void pauseTarget(Node* target) { setPaused(target, true); }
+    void resumeTarget(Node* target) { setPaused(target, false); }
+    bool isTargetPaused(const Node* target) const;
 
     // The two phases of a frame: timers first, then per-frame updates.
     void tickTimers(float dt);
@@ -68,33 +67,31 @@ private:
         double elapsed = 0;
         bool delayDone = false;
         bool removed = false;
+        bool paused = false;  // mirrors its target's pause
         std::uint64_t madeIn = 0;  // frame under way when made (0: between frames)
     };
     struct Update {
         Node* target;
         bool removed = false;
+        bool paused = false;
     };
-    // Live entries of one target, by index into timers_ / updates_.
-    struct Slots {
-        std::vector<std::size_t> timers;
-        std::size_t update = kNone;
-    };
+    // Each target holds the indexes of its live entries (Node::timerSlots_,
+    // Node::updateSlot_), so lookups never search the lists.
     std::vector<Timer> timers_;
     std::vector<Update> updates_;
-    std::unordered_map<const Node*, Slots> byTarget_;
-    std::unordered_set<const Node*> paused_;
     std::vector<std::unique_ptr<Callback>> dead_;  // freed once no phase runs
     std::vector<std::unique_ptr<Callback>> deadSpare_;  // an emptied list, kept for its room
     std::size_t deadTimers_ = 0, deadUpdates_ = 0;
     int dispatching_ = 0;
     bool frameOpen_ = false;
     std::uint64_t frame_ = 0;
+    std::uint64_t era_;  // a target is paused while its era is this one
 
     bool isFresh(const Timer& t) const { return t.madeIn != 0 && t.madeIn == frame_; }
     std::size_t findTimer(const Node* target, const std::string& key) const;
+    void setPaused(Node* target, bool paused);
     void removeTimer(std::size_t index);
     void removeUpdate(std::size_t index);
-    void dropSlotsIfEmpty(const Node* target);
     void compact(bool force = false);
 };
 

@@ -432,3 +432,21 @@ TEST_F(CoreScheduler, ARemovedTimerIsNotReusedAfterTheUpdatesAreCompacted) {
     EXPECT_EQ(polls, 2);
     EXPECT_TRUE(poller->isScheduled("poll"));
 }
+
+// An action kept past its node (gone without clean-up) still names that
+// node as its target: stopping it elsewhere must leave the dead node alone.
+TEST_F(CoreScheduler, AnActionKeptPastItsNodeCanBeStoppedWithoutTouchingIt) {
+    RefPtr<Action> held;
+    Node* other = addNode();
+    other->runAction(MoveBy::create(10, Vec2(1, 0)));
+    {
+        Node* gone = addNode();
+        held = gone->runAction(MoveBy::create(10, Vec2(1, 0)));
+        gone->removeFromParentAndCleanup(false);
+    }
+    h.advanceFrames(1);  // the pool lets the node go
+    ASSERT_NE(held->getTarget(), nullptr);
+    other->stopAction(held.get());
+    EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(h.director().getActionManager()->size(), 1u);
+}
