@@ -1,6 +1,7 @@
 // The front-screens script, a run of room changes and a few doors (a room
-// cleared, through the loading screen to the next, as the game leads), replayed in
-// this process as the headless program plays them (software renderer,
+// cleared, through the loading screen to the next, as the game leads), and
+// the walkthroughs of the stages whose rooms lead into each other, replayed
+// in this process as the headless program plays them (software renderer,
 // recorded sound). Reported: the slowest frame of each, the script's own
 // work before a frame (opening a room) counted in that frame, and the peak
 // memory of the front screens against the decoded pictures shown at once
@@ -41,6 +42,7 @@
 #include "engine/services/KeyValueStore.h"
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
+#include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +87,14 @@ public:
     Host(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
     bool screenshot(const std::string&) override { return true; }  // not part of the frames
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
+    bool setKey(const std::string& key, int value) override {
+        SavedDataHandler::sharedSavedDataHandler()->changeStageCleared(value, key.c_str());
+        return true;
+    }
+    bool storedKey(const std::string& key, int& value) override {
+        value = SavedDataHandler::sharedSavedDataHandler()->getStageCleaed(key.c_str());
+        return true;
+    }
     bool openRoom(int room) override {
         engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
         if (!scene) return false;
@@ -101,6 +111,8 @@ private:
 struct Replay {
     double slowestMs = 0;
     std::uint64_t slowestFrame = 0;
+    double roomChangeMs = 0;  // the slowest frame that made a new play scene
+    int roomChangeTo = -1;
     double shownPeak = 0;
     bool ok = true;
     std::string failure;
@@ -117,6 +129,7 @@ Replay replay(const std::string& text, Host& host) {
     }
     desktop::ScriptRunner runner(std::move(script), host);
     engine::Director* d = engine::Director::getInstance();
+    const GamePlayScene* play = GamePlayScene::sharedScene();
     for (;;) {
         const auto t0 = std::chrono::steady_clock::now();
         auto step = runner.beforeFrame();
@@ -133,9 +146,19 @@ Replay replay(const std::string& text, Host& host) {
             r.slowestFrame = d->getTotalFrames();
         }
         r.shownPeak = std::max(r.shownPeak, shownBytes());
+        if (GamePlayScene::sharedScene() != play) {
+            play = GamePlayScene::sharedScene();
+            if (play && ms > r.roomChangeMs) {
+                r.roomChangeMs = ms;
+                r.roomChangeTo = GamePlayScene::getGameModeTag();
+            }
+        }
     }
     return r;
 }
+
+const char* const kStagesWithRoomChanges[] = {"stage_14", "stage_16", "stage_20", "stage_21", "stage_22",
+                                              "stage_23"};
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -164,7 +187,7 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
         engine::HostBridge::install(std::move(bridge));
     }
 
-    Replay front, rooms, door;
+    Replay front, rooms, door, stages;
     double peakBytes = 0, frameBufferBytes = 0;
     for (auto _ : state) {
         resetPeak();
@@ -208,9 +231,40 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
         d->setRenderer(nullptr);
         d->reset();
         app.reset();
+
+        // The stages whose rooms lead into each other (doors, passages, a
+        // story into a room), played from the title as a player does, each
+        // on a fresh store.
+        stages = Replay();
+        for (const char* name : kStagesWithRoomChanges) {
+            const fs::path folder = user / name;
+            fs::create_directories(folder);
+            files.setUserDataDir(folder.string());
+            engine::KeyValueStore::instance().setPath((folder / "store.sqlite").string());
+            d->setRenderer(&out->renderer());
+            std::unique_ptr<GameApplication> game(lumbrava_native_init());
+            if (!game->launch()) {
+                state.SkipWithError("the game did not start");
+                break;
+            }
+            const Replay one = replay(
+                readFile(std::string(LUMBRAVA_WALKTHROUGHS) + "/walkthrough_" + name + ".txt"),
+                scriptHost);
+            if (!one.ok) {
+                stages.ok = false;
+                stages.failure += std::string(name) + ": " + one.failure + "; ";
+            }
+            if (one.roomChangeMs > stages.roomChangeMs) {
+                stages.roomChangeMs = one.roomChangeMs;
+                stages.roomChangeTo = one.roomChangeTo;
+            }
+            d->setRenderer(nullptr);
+            d->reset();
+            game.reset();
+        }
     }
-    if (!front.ok || !rooms.ok || !door.ok)
-        state.SkipWithError((front.failure + rooms.failure + door.failure).c_str());
+    if (!front.ok || !rooms.ok || !door.ok || !stages.ok)
+        state.SkipWithError((front.failure + rooms.failure + door.failure + stages.failure).c_str());
     engine::AudioEngine::end();
     engine::HostBridge::install(nullptr);
     engine::KeyValueStore::instance().close();
@@ -222,6 +276,8 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
     state.counters["front_slowest_frame_no"] = double(front.slowestFrame);
     state.counters["room_change_slowest_frame_ms"] = rooms.slowestMs;
     state.counters["door_slowest_frame_ms"] = door.slowestMs;
+    state.counters["in_stage_room_change_slowest_frame_ms"] = stages.roomChangeMs;
+    state.counters["in_stage_room_change_slowest_to_room"] = double(stages.roomChangeTo);
     state.counters["peak_MiB"] = peakBytes / 1048576.0;
     state.counters["shown_plus_framebuffer_MiB"] = basis / 1048576.0;
     state.counters["peak_over_shown"] = basis > 0 ? peakBytes / basis : 0;
