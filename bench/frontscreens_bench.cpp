@@ -9,6 +9,9 @@
 //
 // Peak memory is the rise of the resident set's high-water mark from before
 // the frame buffer and the game were made to the end of the script.
+//
+// Frames run back to back except while pictures are decoded ahead: then
+// they keep the window's 60 Hz, so the worker has the time it has in play.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "desktop/DesktopHost.h"
 #include "desktop/Script.h"
@@ -40,6 +44,7 @@
 #include "engine/host/InProcessHostBridge.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/Texture.h"
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
 #include "platform/SavedDataHandler.h"
@@ -146,6 +151,11 @@ Replay replay(const std::string& text, Host& host) {
             r.slowestFrame = d->getTotalFrames();
         }
         r.shownPeak = std::max(r.shownPeak, shownBytes());
+        // While pictures are decoded ahead, frames keep the window's 60 Hz
+        // pace, so the worker has the time it has in the game; other frames
+        // run back to back.
+        if (engine::TextureCache::instance().preloadCount() > 0)
+            std::this_thread::sleep_until(t0 + std::chrono::microseconds(16667));
         if (GamePlayScene::sharedScene() != play) {
             play = GamePlayScene::sharedScene();
             if (play && ms > r.roomChangeMs) {

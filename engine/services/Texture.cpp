@@ -184,6 +184,21 @@ void TextureCache::cancelPreloads() {
 
 std::size_t TextureCache::preloadCount() const { return preloads_.size(); }
 
+void TextureCache::keepPreloadsOnly(const std::vector<std::string>& fileNames) {
+    if (preloads_.empty()) return;
+    const std::unordered_set<std::string> keep(fileNames.begin(), fileNames.end());
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto it = preloads_.begin(); it != preloads_.end();) {
+        if (keep.count(it->first)) {
+            ++it;
+            continue;
+        }
+        // A decode under way finishes into nothing.
+        if (auto q = std::find(queue_.begin(), queue_.end(), it->second); q != queue_.end()) queue_.erase(q);
+        it = preloads_.erase(it);
+    }
+}
+
 void TextureCache::finishPreloads() {
     std::unique_lock<std::mutex> lock(mutex_);
     decoded_.wait(lock, [this] { return queue_.empty() && !busy_; });

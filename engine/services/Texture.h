@@ -124,6 +124,9 @@ public:
     std::size_t preloadCount() const;
     // Waits until the worker has decoded every picture asked for.
     void finishPreloads();
+    // Lets go of the pictures decoded ahead (or waiting for the worker) that
+    // are not named here.
+    void keepPreloadsOnly(const std::vector<std::string>& fileNames);
 
     // `user` (a scene) shows `texture`. Null for either does nothing.
     void noteUser(Texture* texture, const void* user);

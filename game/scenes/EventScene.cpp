@@ -8,6 +8,7 @@
 #include "engine/services/Log.h"
 #include "platform/LabelAttributedBMFont.h"
 #include "platform/LocAssets.h"
+#include "scenes/StageFlow.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 #include "scenes/DialogueFurniture.h"
@@ -212,6 +213,7 @@ void EventScene::onDialogueFinished(Ref*) {
     scenes::removeTextures(textureList());
     const bool intoRoom = leadsIntoRoom();
     const int room = info(eventModeTag).roomAfter;
+    if (intoRoom) stage_flow::preloadRoom(room);  // built a second from now
     auto volume = [](float v) { return CallFunc::create([v] { AudioEngine::get().setBackgroundMusicVolume(v); }); };
     runAction(Sequence::create(
         DelayTime::create(0.2), volume(0.8f), DelayTime::create(0.2), volume(0.6f), DelayTime::create(0.2),

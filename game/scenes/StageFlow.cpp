@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Label.h"
 #include "platform/LocAssets.h"
 #include "scenes/SceneSupport.h"
 
@@ -138,13 +139,16 @@ const std::vector<std::string>& boardTextures() {
     return names;
 }
 
-void preloadRoom(int room) {
-    scenes::preloadTextures(boardTextures());
-    scenes::preloadTextures(sharedTextures());
-    scenes::preloadTextures(roomTextures(room));
-    scenes::preloadTextures(roomBuildTextures(room));
-    scenes::preloadFontPages(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt"));
+std::vector<std::string> roomPreloadList(int room) {
+    std::vector<std::string> names;
+    for (const auto* list : {&boardTextures(), &sharedTextures(), &roomTextures(room), &roomBuildTextures(room)})
+        names.insert(names.end(), list->begin(), list->end());
+    if (auto font = engine::BMFont::load(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt")))
+        names.insert(names.end(), font->pages.begin(), font->pages.end());
+    return names;
 }
+
+void preloadRoom(int room) { scenes::preloadTextures(roomPreloadList(room)); }
 
 int nextAdCount(int count) {
     if (count < 0 || count > 4) return count;

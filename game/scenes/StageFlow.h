@@ -36,6 +36,8 @@ const std::vector<std::string>& boardTextures();
 const std::vector<std::string>& roomBuildTextures(int room);
 // Drops the shared pictures, then the room's, from the texture cache.
 void removePlaySceneTextures(int room);
+// What preloadRoom decodes: a room's pictures and its heading font's pages.
+std::vector<std::string> roomPreloadList(int room);
 // Starts decoding a room's pictures and its heading font ahead of building it.
 void preloadRoom(int room);
 

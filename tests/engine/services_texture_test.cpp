@@ -455,7 +455,7 @@ TEST_F(ServicesTexture, PreloadedPicturesMatchTheOnesDecodedHere) {
 }
 
 // A picture asked for before the worker reached it, one dropped while
-// waiting, and a cache emptied with work queued.
+// waiting, a cache emptied with work queued, and ones let go of by name.
 TEST_F(ServicesTexture, PreloadsGiveWayToRemovalAndToAnEarlyAsk) {
     auto worker = std::make_shared<WorkerDecoder>();
     cache().setDecoder(worker);
@@ -475,6 +475,18 @@ TEST_F(ServicesTexture, PreloadsGiveWayToRemovalAndToAnEarlyAsk) {
     cache().removeAll();
     EXPECT_EQ(cache().preloadCount(), 0u);
     EXPECT_NE(cache().addImage("pics/b.png"), nullptr);
+
+    // Only the named ones are kept ahead; the other is decoded when asked for.
+    cache().removeAll();
+    cache().preload({"a.png", "pics/b.png"});
+    cache().keepPreloadsOnly({"pics/b.png", "unrelated.png"});
+    EXPECT_EQ(cache().preloadCount(), 1u);
+    cache().finishPreloads();
+    const int before = worker->calls();
+    EXPECT_NE(cache().addImage("pics/b.png"), nullptr);
+    EXPECT_EQ(worker->calls(), before);
+    EXPECT_NE(cache().addImage("a.png"), nullptr);
+    EXPECT_EQ(worker->calls(), before + 1) << "let go of ahead, so decoded here";
 
     // A decoder bound to the engine's thread: nothing is decoded ahead.
     cache().setDecoder(decoder_);

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "play/interactions/ExitsAndDoors.h"
 #include "play_fixture.h"
 #include "scenes/EventScene.h"
 #include "scenes/NextLoadingScene.h"
@@ -510,19 +512,86 @@ TEST_F(StageFlowTest, TheClearDecodesTheLoadingScreenAhead) {
     for (const char* n : {"cm_1.png", "gc_z1.png", "gc_z2.png", "gc_z3.png"}) EXPECT_EQ(cache.find(n), nullptr) << n;
 }
 
+// Counts the pictures decoded on the engine's thread while alive (the
+// workers' decoders count nothing); the SDL decoder is put back after.
+class MainThreadDecodes {
+public:
+    MainThreadDecodes() { TextureCache::instance().setDecoder(std::make_shared<Counting>(count_)); }
+    ~MainThreadDecodes() { installSdlImageDecoder(); }
+    int count() const { return *count_; }
+
+private:
+    class Counting : public SdlImageDecoder {
+    public:
+        explicit Counting(std::shared_ptr<int> count) : count_(std::move(count)) {}
+        bool decode(const std::string& fullPath, Image& out) override {
+            ++*count_;
+            return SdlImageDecoder::decode(fullPath, out);
+        }
+
+    private:
+        std::shared_ptr<int> count_;
+    };
+    std::shared_ptr<int> count_ = std::make_shared<int>(0);
+};
+
 // A room built after preloadRoom decodes none of its pictures on the
 // engine's thread: each one it asks for was decoded ahead.
 TEST_F(StageFlowTest, ARoomDecodedAheadDecodesNothingWhenBuilt) {
     auto& cache = TextureCache::instance();
-    for (int room : {0, 3, 11, 14, 15}) {
+    MainThreadDecodes decodes;
+    for (int room = 0; room <= 45; ++room) {
+        if (room == 40) continue;  // there is no room 40
         SCOPED_TRACE(room);
         cache.removeAll();
         stage_flow::preloadRoom(room);
         cache.finishPreloads();
-        const std::size_t ahead = cache.preloadCount();
+        const int before = decodes.count();
         ASSERT_NE(GamePlayScene::sceneWithGameModeTag(room), nullptr);
-        const std::size_t taken = ahead - cache.preloadCount();
-        EXPECT_EQ(cache.size(), taken) << "pictures decoded while building";
+        EXPECT_EQ(decodes.count(), before) << "pictures decoded while building";
         AutoreleasePool::instance().drain();
     }
 }
+
+// Through each door the next room is built from pictures decoded while the
+// room before it was shown: the door's frame decodes nothing itself.
+TEST_F(StageFlowTest, ADoorBuildsTheNextRoomFromPicturesDecodedAhead) {
+    auto& cache = TextureCache::instance();
+    MainThreadDecodes decodes;
+    for (const play::DoorRule& door : play::doorRules()) {
+        SCOPED_TRACE(std::to_string(door.room) + " to " + std::to_string(door.destination));
+        cache.removeAll();
+        ASSERT_NE(GamePlayScene::sceneWithGameModeTag(door.room), nullptr);
+        cache.finishPreloads();
+        // What the door itself lets go of, as it does on leaving.
+        for (const std::string& name : door.textures) cache.removeTextureForKey(name);
+        const int before = decodes.count();
+        ASSERT_NE(GamePlayScene::sceneWithGameModeTag(door.destination), nullptr);
+        EXPECT_EQ(decodes.count(), before) << "pictures decoded while building";
+        AutoreleasePool::instance().drain();
+    }
+}
+
+// A room keeps ahead only its own pictures and those of the rooms its doors
+// lead to: what an earlier room asked for goes.
+TEST_F(StageFlowTest, ARoomLetsGoOfPicturesDecodedAheadForOtherRooms) {
+    auto& cache = TextureCache::instance();
+    cache.removeAll();
+    stage_flow::preloadRoom(15);  // a room with no door into or out of 26's
+    stage_flow::preloadRoom(26);
+    ASSERT_NE(GamePlayScene::sceneWithGameModeTag(26), nullptr);
+    cache.finishPreloads();
+    std::set<std::string> wanted;
+    for (int room : {26, 25, 27, 28})
+        for (const std::string& n : stage_flow::roomPreloadList(room)) wanted.insert(n);
+    for (const std::string& n : stage_flow::roomPreloadList(15)) {
+        if (wanted.count(n) || cache.find(n)) continue;
+        SCOPED_TRACE(n);
+        const std::size_t before = cache.preloadCount();
+        Texture* t = cache.addImage(n);
+        if (!t) continue;
+        EXPECT_EQ(cache.preloadCount(), before) << "it was still held decoded ahead";
+    }
+    AutoreleasePool::instance().drain();
+}
+

@@ -12,6 +12,7 @@
 #include "play/board/GamePlayLayer.h"
 #include "play/board/GamePlayScene.h"
 #include "play/board/RoomTable.h"
+#include "play/interactions/ExitsAndDoors.h"
 
 using namespace engine;
 
@@ -56,6 +57,7 @@ bool GamePlayScene::init() {
     buttonsEnabled = false;
     landingSoundState = 0;
     schedule([this](float dt) { rewardAdUpdate(dt); }, 0.5f, kHostPoller);
+    play::decodeDoorsAhead(getGameModeTag());
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "play/board/GamePlayScene.h"
 #include "play/interactions/RoomScripts.h"
 #include "play/items/ItemClass.h"
+#include "scenes/StageFlow.h"
 
 using namespace engine;
 
@@ -370,12 +371,16 @@ void storeEntryNumber(int entry) { GamePlayScene::storeInt("stage_move_bool", en
 void goToRoom(GamePlayScene& scene, int room) {
     scene.unscheduleUpdate();
     scene.leavingScene = true;
+    // The workers decode the room's pictures beside the build (or before
+    // it, when a passage asked earlier).
+    stage_flow::preloadRoom(room);
     Scene* next = GamePlayScene::sceneWithGameModeTag(room);
     if (!next) return;
     if (auto* fade = TransitionFade::create(1.0f, next)) Director::getInstance()->replaceScene(fade);
 }
 
 FiniteTimeAction* passageStep(GamePlayScene& scene, int room, bool closeUpFirst) {
+    stage_flow::preloadRoom(room);  // decoded while the steps before it run
     GamePlayScene* owner = &scene;
     return step([owner, room, closeUpFirst] {
         if (closeUpFirst) dismissCloseUp(*owner);

@@ -1,5 +1,7 @@
 #include "play/interactions/ExitsAndDoors.h"
 
+#include <algorithm>
+
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -8,6 +10,7 @@
 #include "play/board/GamePlayScene.h"
 #include "play/interactions/Conventions.h"
 #include "scenes/EndingScenes.h"
+#include "scenes/StageFlow.h"
 
 using namespace engine;
 
@@ -156,6 +159,7 @@ void leaveByDoor(GamePlayScene& scene, const DoorRule& door, int entry) {
 
 // Room 44's way down into the last room.
 void passageInto45(GamePlayScene& scene, BirdClass& hero) {
+    stage_flow::preloadRoom(45);  // decoded during the second's walk down
     scene.draggedPiece = nullptr;
     scene.buttonsEnabled = false;
     scene.leavingScene = true;
@@ -200,6 +204,21 @@ void trueEndingTrigger(GamePlayScene& scene, BirdClass& hero) {
 }
 
 }  // namespace
+
+void decodeDoorsAhead(int room) {
+    std::vector<int> next;
+    for (const DoorRule& r : doorRules())
+        if (r.room == room && std::find(next.begin(), next.end(), r.destination) == next.end())
+            next.push_back(r.destination);
+    // What an earlier room asked for and this one will not show goes.
+    std::vector<std::string> keep = stage_flow::roomPreloadList(room);
+    for (int to : next) {
+        const std::vector<std::string> theirs = stage_flow::roomPreloadList(to);
+        keep.insert(keep.end(), theirs.begin(), theirs.end());
+    }
+    TextureCache::instance().keepPreloadsOnly(keep);
+    for (int to : next) stage_flow::preloadRoom(to);
+}
 
 void exitAndDoorTests(GamePlayScene& scene, BirdClass& hero) {
     const int room = GamePlayScene::getGameModeTag();

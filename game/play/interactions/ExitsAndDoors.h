@@ -40,6 +40,10 @@ const ExitRule* exitAt(int room, int x, int y);
 // The door of a cell, and its entry number through `entry`.
 const DoorRule* doorAt(int room, int x, int y, int* entry = nullptr);
 
+// Starts decoding the rooms this room's doors lead to, so that a door's
+// frame builds from decoded pictures; lets go of other rooms' ones.
+void decodeDoorsAhead(int room);
+
 // The tests of the drag end, with the heroine on her new cell.
 void exitAndDoorTests(GamePlayScene& scene, BirdClass& heroine);
 
