@@ -1,5 +1,5 @@
-// Large blocks (decoded pictures, textures) are mapped from the system one
-// by one, so that freeing one hands its pages back at once.
+// Large blocks (decoded pictures, textures, frame buffers) are mapped from
+// the system one by one, so that freeing one hands its pages back at once.
 // Read through the C library's own counts, which the sanitizers replace.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <malloc.h>
 #endif
 
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Director.h"
 #include "engine/services/Memory.h"
 
@@ -40,6 +41,7 @@ void* touched(std::size_t bytes) {
 }
 
 std::size_t mappedBytes() { return mallinfo2().hblkhd; }
+std::size_t heldBytes() { return mallinfo2().hblkhd + mallinfo2().uordblks; }
 #endif
 
 TEST(ServicesMemory, LargeBlocksStayMappedAfterALargerOneIsFreed) {
@@ -59,6 +61,23 @@ TEST(ServicesMemory, LargeBlocksStayMappedAfterALargerOneIsFreed) {
         std::free(p);
         EXPECT_EQ(mappedBytes(), before);  // back to the system
     }
+#endif
+}
+
+TEST(ServicesMemory, OffscreenRendererHoldsOneFrameOfPixels) {
+#if !defined(__GLIBC__) || !LUMBRAVA_OWN_MALLOC
+    GTEST_SKIP() << "needs the C library's own allocator";
+#else
+    const std::size_t frame = 640 * 1136 * 4;
+    const std::size_t before = heldBytes();
+    {
+        engine::OffscreenRenderer out;
+        ASSERT_TRUE(out.ok());
+        const std::size_t held = heldBytes() - before;
+        EXPECT_GE(held, frame);
+        EXPECT_LT(held, frame + frame / 4);
+    }
+    EXPECT_LE(heldBytes(), before + 64 * 1024);
 #endif
 }
 
