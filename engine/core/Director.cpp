@@ -42,8 +42,6 @@ Director::Director()
       actions_(std::make_unique<ActionManager>()),
       dispatcher_(std::make_unique<EventDispatcher>()),
       posted_(std::make_unique<Posted>()) {
-    // Freed pictures give their pages back at once, not to a heap that stays.
-    returnLargeBlocksWhenFreed();
     // Audio and host-call logs carry the frame count (unless a test set its own).
     if (!frameSource()) setFrameSource([] { return Director::getInstance()->getTotalFrames(); });
 }

@@ -8,13 +8,6 @@
 
 namespace engine {
 
-void returnLargeBlocksWhenFreed() {
-#ifdef __GLIBC__
-    // A fixed threshold also stops the library from moving it.
-    mallopt(M_MMAP_THRESHOLD, int(kLargeBlockBytes));
-#endif
-}
-
 void returnFreedMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
