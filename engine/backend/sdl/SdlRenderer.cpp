@@ -277,7 +277,9 @@ bool savePng(const Image& image, const std::string& path) {
 // --- offscreen -------------------------------------------------------------------
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    // Frames are drawn into the renderer's target and read from there; the
+    // surface it would present onto is never shown, so one pixel does.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdl_) {
         ENGINE_LOGE(kTag, "cannot make a software renderer: %s", SDL_GetError());
