@@ -4,6 +4,7 @@
 
 #include "engine/core/Label.h"
 #include "platform/LocAssets.h"
+#include "play/board/RoomSetup.h"
 #include "scenes/SceneSupport.h"
 
 namespace stage_flow {
@@ -143,6 +144,15 @@ std::vector<std::string> roomPreloadList(int room) {
     std::vector<std::string> names;
     for (const auto* list : {&boardTextures(), &sharedTextures(), &roomTextures(room), &roomBuildTextures(room)})
         names.insert(names.end(), list->begin(), list->end());
+    // Every picture the room's set-up may show, whatever the stored keys say.
+    if (const play::RoomSetup* setup = play::roomSetup(room)) {
+        for (const play::Picture& p : setup->pictures)
+            for (const char* file : {p.file, p.otherFile})
+                if (file) names.emplace_back(file);
+        for (const play::Loop& loop : setup->loops)
+            for (const char* frame : loop.frames)
+                if (frame) names.emplace_back(frame);
+    }
     if (auto font = engine::BMFont::load(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt")))
         names.insert(names.end(), font->pages.begin(), font->pages.end());
     return names;

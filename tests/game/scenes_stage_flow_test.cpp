@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "play/board/RoomSetup.h"
 #include "play/interactions/ExitsAndDoors.h"
 #include "play_fixture.h"
 #include "scenes/EventScene.h"
@@ -537,20 +538,37 @@ private:
 
 // A room built after preloadRoom decodes none of its pictures on the
 // engine's thread: each one it asks for was decoded ahead.
+// Built on a fresh store and again with every key its set-up reads turned
+// the other way (the pictures shown instead).
 TEST_F(StageFlowTest, ARoomDecodedAheadDecodesNothingWhenBuilt) {
     auto& cache = TextureCache::instance();
     MainThreadDecodes decodes;
-    for (int room = 0; room <= 45; ++room) {
-        if (room == 40) continue;  // there is no room 40
-        SCOPED_TRACE(room);
-        cache.removeAll();
-        stage_flow::preloadRoom(room);
-        cache.finishPreloads();
-        const int before = decodes.count();
-        ASSERT_NE(GamePlayScene::sceneWithGameModeTag(room), nullptr);
-        EXPECT_EQ(decodes.count(), before) << "pictures decoded while building";
-        AutoreleasePool::instance().drain();
-    }
+    auto turn = [](const play::KeyTest& k) {
+        if (!k.key) return;
+        switch (k.op) {
+            case play::KeyTest::Op::NonZero: setKey(k.key, 1); break;
+            case play::KeyTest::Op::Zero: setKey(k.key, 0); break;
+            case play::KeyTest::Op::Equals: setKey(k.key, k.value); break;
+            case play::KeyTest::Op::NotEquals: setKey(k.key, k.value + 1); break;
+        }
+    };
+    for (bool turned : {false, true})
+        for (int room = 0; room <= 45; ++room) {
+            if (room == 40) continue;  // there is no room 40
+            SCOPED_TRACE(std::to_string(room) + (turned ? " with its keys turned" : ""));
+            if (const play::RoomSetup* setup = play::roomSetup(room); setup && turned)
+                for (const play::Picture& p : setup->pictures) {
+                    turn(p.hiddenWhen);
+                    turn(p.otherWhen);
+                }
+            cache.removeAll();
+            stage_flow::preloadRoom(room);
+            cache.finishPreloads();
+            const int before = decodes.count();
+            ASSERT_NE(GamePlayScene::sceneWithGameModeTag(room), nullptr);
+            EXPECT_EQ(decodes.count(), before) << "pictures decoded while building";
+            AutoreleasePool::instance().drain();
+        }
 }
 
 // Through each door the next room is built from pictures decoded while the
