@@ -69,6 +69,7 @@ void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) {
 Texture* TextureCache::addImage(const std::string& fileName) {
     if (auto it = entries_.find(fileName); it != entries_.end()) {
         released_.erase(fileName);  // asked for again: wanted after all
+        wanted_.erase(fileName);
         return it->second.get();
     }
     if (auto it = leaving_.find(fileName); it != leaving_.end()) return it->second.get();
@@ -119,7 +120,11 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
     bool queued = false;
     for (const std::string& name : fileNames) {
-        if (entries_.count(name) || preloads_.count(name)) continue;
+        if (entries_.count(name)) {
+            wanted_.insert(name);  // kept past its last user until asked for
+            continue;
+        }
+        if (preloads_.count(name)) continue;
         const std::string full = FileUtils::instance().locate(name);
         if (full.empty()) continue;  // addImage says so when it is shown
         auto p = std::make_shared<Preload>();
@@ -185,8 +190,9 @@ void TextureCache::cancelPreloads() {
 std::size_t TextureCache::preloadCount() const { return preloads_.size(); }
 
 void TextureCache::keepPreloadsOnly(const std::vector<std::string>& fileNames) {
-    if (preloads_.empty()) return;
+    if (preloads_.empty() && wanted_.empty()) return;
     const std::unordered_set<std::string> keep(fileNames.begin(), fileNames.end());
+    for (auto it = wanted_.begin(); it != wanted_.end();) it = keep.count(*it) ? std::next(it) : wanted_.erase(it);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = preloads_.begin(); it != preloads_.end();) {
         if (keep.count(it->first)) {
@@ -216,6 +222,7 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
         lock.unlock();
         preloads_.erase(p);  // a decode under way finishes into nothing
     }
+    wanted_.erase(fileName);
     auto it = entries_.find(fileName);
     if (it == entries_.end()) return;
     ENGINE_LOGD(kTag, "removed \"%s\"", fileName.c_str());
@@ -238,6 +245,7 @@ void TextureCache::removeAll() {
     auto old = std::move(entries_);
     entries_.clear();
     released_.clear();
+    wanted_.clear();
     leaving_.clear();
     for (const auto& e : old) ENGINE_LOGD(kTag, "removed \"%s\"", e.first.c_str());
 }
@@ -276,6 +284,8 @@ void TextureCache::dropReleased() {
         auto e = entries_.find(*it);
         if (e == entries_.end() || !e->second->users_.empty()) {
             it = released_.erase(it);  // gone already, or shown again
+        } else if (wanted_.count(*it)) {
+            ++it;  // a coming screen shows it
         } else if (e->second->getReferenceCount() == 1) {
             ENGINE_LOGD(kTag, "released \"%s\" (no scene shows it)", it->c_str());
             RefPtr<Texture> keep = std::move(e->second);

@@ -87,7 +87,8 @@ private:
 // Scenes that show a cached picture are noted as its users. Once the last of
 // them is released, the picture leaves the cache as soon as nothing else
 // holds it (dropReleased, run by the director after each frame's deferred
-// release). Pictures loaded ahead with no scene to show them stay cached.
+// release). Pictures loaded ahead with no scene to show them stay cached,
+// and so does a cached picture a preload asks for, until it is asked for.
 //
 // Pictures a coming screen will show can be decoded ahead on a worker thread
 // (preload); addImage then takes the decoded pixels, waiting for them if
@@ -124,8 +125,8 @@ public:
     std::size_t preloadCount() const;
     // Waits until the worker has decoded every picture asked for.
     void finishPreloads();
-    // Lets go of the pictures decoded ahead (or waiting for the worker) that
-    // are not named here.
+    // Lets go of the pictures decoded ahead (or waiting for the worker, or
+    // kept for a preload) that are not named here.
     void keepPreloadsOnly(const std::vector<std::string>& fileNames);
 
     // `user` (a scene) shows `texture`. Null for either does nothing.
@@ -155,6 +156,7 @@ private:
     std::shared_ptr<ImageDecoder> decoder_;
     std::unordered_map<std::string, RefPtr<Texture>> entries_;
     std::unordered_set<std::string> released_;  // names whose last user is gone
+    std::unordered_set<std::string> wanted_;    // cached names a preload asked for
     // Let go by releaseTexture, kept for the scenes that still show them.
     std::unordered_map<std::string, RefPtr<Texture>> leaving_;
 

@@ -495,6 +495,34 @@ TEST_F(ServicesTexture, PreloadsGiveWayToRemovalAndToAnEarlyAsk) {
     EXPECT_EQ(cache().preloadCount(), 0u);
 }
 
+// A picture still cached when a coming screen asks for it ahead outlives its
+// last scene until that screen asks for it; let go of, it goes as usual.
+TEST_F(ServicesTexture, ACachedPictureAskedForAheadOutlivesItsLastScene) {
+    auto worker = std::make_shared<WorkerDecoder>();
+    cache().setDecoder(worker);
+    int shown = 0, next = 0;
+    Texture* a = cache().addImage("a.png");
+    Texture* b = cache().addImage("pics/b.png");
+    ASSERT_TRUE(a && b);
+    AutoreleasePool::instance().drain();
+    cache().noteUser(a, &shown);
+    cache().noteUser(b, &shown);
+    cache().preload({"a.png", "pics/b.png"});
+    EXPECT_EQ(cache().preloadCount(), 0u) << "cached: nothing to decode";
+    cache().keepPreloadsOnly({"a.png"});
+    cache().releaseUser(&shown);
+    cache().dropReleased();
+    EXPECT_EQ(cache().find("a.png"), a) << "the coming screen shows it";
+    EXPECT_EQ(cache().find("pics/b.png"), nullptr) << "let go of";
+
+    EXPECT_EQ(cache().addImage("a.png"), a);
+    cache().noteUser(a, &next);
+    cache().releaseUser(&next);
+    cache().dropReleased();
+    EXPECT_EQ(cache().find("a.png"), nullptr) << "taken, then its last scene went";
+    EXPECT_EQ(worker->calls() + *worker->onWorker, 2) << "nothing decoded again";
+}
+
 // Let go while a scene still shows it: asked for again by that scene (an
 // animation frame during the fade out) it is the same texture, not a second
 // decode; once the scene is gone the file is decoded anew.
