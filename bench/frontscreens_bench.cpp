@@ -30,6 +30,7 @@
 
 #include "desktop/DesktopHost.h"
 #include "desktop/Script.h"
+#include "desktop/StoreScriptHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
@@ -47,7 +48,6 @@
 #include "engine/services/Texture.h"
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
-#include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 
 namespace fs = std::filesystem;
@@ -87,19 +87,11 @@ double shownBytes() {
     return bytes;
 }
 
-class Host : public desktop::ScriptHost {
+class Host : public desktop::StoreScriptHost {
 public:
     Host(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
     bool screenshot(const std::string&) override { return true; }  // not part of the frames
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
-    bool setKey(const std::string& key, int value) override {
-        SavedDataHandler::sharedSavedDataHandler()->changeStageCleared(value, key.c_str());
-        return true;
-    }
-    bool storedKey(const std::string& key, int& value) override {
-        value = SavedDataHandler::sharedSavedDataHandler()->getStageCleaed(key.c_str());
-        return true;
-    }
     bool openRoom(int room) override {
         engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
         if (!scene) return false;

@@ -16,6 +16,7 @@
 #include "desktop/DesktopHost.h"
 #include "desktop/Numbers.h"
 #include "desktop/Script.h"
+#include "desktop/StoreScriptHost.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -28,7 +29,6 @@
 #include "engine/services/Log.h"
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
-#include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 #include "scenes/EndingScenes.h"
 #include "scenes/EventScene.h"
@@ -98,19 +98,11 @@ bool parseArgs(int argc, char** argv, Options& o) {
 }
 
 // What a script asks of the program.
-class ProgramScriptHost : public desktop::ScriptHost {
+class ProgramScriptHost : public desktop::StoreScriptHost {
 public:
     ProgramScriptHost(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
     bool screenshot(const std::string& file) override { return renderer_.saveScreenshot(file); }
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
-    bool setKey(const std::string& key, int value) override {
-        SavedDataHandler::sharedSavedDataHandler()->changeStageCleared(value, key.c_str());
-        return true;
-    }
-    bool storedKey(const std::string& key, int& value) override {
-        value = SavedDataHandler::sharedSavedDataHandler()->getStageCleaed(key.c_str());
-        return true;
-    }
     // As the stair opens a room, without its fade: the room runs from the
     // next frame.
     bool openRoom(int room) override {
