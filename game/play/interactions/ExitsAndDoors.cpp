@@ -212,12 +212,14 @@ void decodeDoorsAhead(int room) {
             next.push_back(r.destination);
     // What an earlier room asked for and this one will not show goes.
     std::vector<std::string> keep = stage_flow::roomPreloadList(room);
+    std::vector<std::string> ahead;
     for (int to : next) {
         const std::vector<std::string> theirs = stage_flow::roomPreloadList(to);
-        keep.insert(keep.end(), theirs.begin(), theirs.end());
+        ahead.insert(ahead.end(), theirs.begin(), theirs.end());
     }
+    keep.insert(keep.end(), ahead.begin(), ahead.end());
     TextureCache::instance().keepPreloadsOnly(keep);
-    for (int to : next) stage_flow::preloadRoom(to);
+    TextureCache::instance().preload(ahead);
 }
 
 void exitAndDoorTests(GamePlayScene& scene, BirdClass& hero) {
