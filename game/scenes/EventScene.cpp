@@ -8,12 +8,12 @@
 #include "engine/services/Log.h"
 #include "platform/LabelAttributedBMFont.h"
 #include "platform/LocAssets.h"
-#include "scenes/StageFlow.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 #include "scenes/DialogueFurniture.h"
 #include "scenes/FigureLoop.h"
 #include "scenes/SceneSupport.h"
+#include "scenes/StageFlow.h"
 #include "scenes/StageSelect.h"
 
 using namespace engine;

@@ -371,8 +371,8 @@ void storeEntryNumber(int entry) { GamePlayScene::storeInt("stage_move_bool", en
 void goToRoom(GamePlayScene& scene, int room) {
     scene.unscheduleUpdate();
     scene.leavingScene = true;
-    // The workers decode the room's pictures beside the build (or before
-    // it, when a passage asked earlier).
+    // What the room's decode-ahead still lacks (a door may just have
+    // dropped some) goes to the worker, which then decodes beside the build.
     stage_flow::preloadRoom(room);
     Scene* next = GamePlayScene::sceneWithGameModeTag(room);
     if (!next) return;
