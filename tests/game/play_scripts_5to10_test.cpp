@@ -668,4 +668,33 @@ TEST_F(ScriptsRooms5to10, Room10SlotsBlockTheirCellsAndABalanceOpensTheGate) {
     EXPECT_EQ(playedEffects("metal1.mp3"), 1u);
 }
 
+// A block pushed onto an empty slot's cell keeps that cell blocked when the
+// slot is filled and emptied under it; the cell opens once the block leaves.
+TEST_F(ScriptsRooms5to10, Room10SlotEmptiedUnderABlockKeepsItsCellUntilTheBlockLeaves) {
+    GamePlayScene* p = room(10);
+    BirdClass* block = p->findPiece(play::kSquareBlockTag);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(p->gridAt(6, 5), 0);  // slot 8 starts empty
+    harness->drag(centreOf(block), centreOf(block) + Vec2(0, 180), 12);
+    harness->advanceSeconds(0.6);
+    ASSERT_EQ(block->gridY, 5);
+
+    standAt(p, 7, 5);
+    hold(p, 124);
+    tapSpot(6, 5, false);
+    ASSERT_EQ(p->stageState[8], 5);
+    EXPECT_EQ(p->gridAt(6, 5), 1);
+    tapSpot(6, 5, false);
+    harness->advanceSeconds(0.5);
+    ASSERT_EQ(p->stageState[8], 0);
+    EXPECT_TRUE(holds(p, 124));
+    EXPECT_EQ(p->gridAt(6, 5), 1) << "the cell under the block was opened";
+
+    standAt(p, 1, 1);
+    harness->drag(centreOf(block), centreOf(block) - Vec2(0, 90), 12);
+    harness->advanceSeconds(0.6);
+    ASSERT_EQ(block->gridY, 4);
+    EXPECT_EQ(p->gridAt(6, 5), 0);
+}
+
 }  // namespace

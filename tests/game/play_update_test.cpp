@@ -83,9 +83,10 @@ struct HoldCase {
     int heroX, heroY;
     double seconds;
     bool lampOff;
+    int blockRow;  // a block on (4, row) since before the lamp went on; 0 none
 };
 class PlayLampHold : public PlayUpdate, public ::testing::WithParamInterface<HoldCase> {};
-const HoldCase kHolds[] = {{3, 3, 1.5, false}, {3, 3, 2.1, true}, {3, 4, 2.5, false}};
+const HoldCase kHolds[] = {{3, 3, 1.5, false, 0}, {3, 3, 2.1, true, 0}, {3, 4, 2.5, false, 0}, {3, 3, 2.1, true, 6}};
 }  // namespace
 
 TEST_P(PlayLampHold, HoldingTwoSecondsSwitchesTheLampOff) {
@@ -97,6 +98,7 @@ TEST_P(PlayLampHold, HoldingTwoSecondsSwitchesTheLampOff) {
     Sprite* dark = slotSprite(p, 14, "g_s1_1.png", Vec2(320, 661));
     dark->setOpacity(0);
     for (int row : {5, 6, 7}) p->collisionGrid[play::cell(4, row)] = 1;
+    if (c.blockRow != 0) addPiece(p, play::kSquareBlockTag, 4, c.blockRow);
     p->stageState[6] = 1;
     p->stageState[3] = 1;
     audio->clear();
@@ -109,7 +111,9 @@ TEST_P(PlayLampHold, HoldingTwoSecondsSwitchesTheLampOff) {
     if (c.lampOff) {
         EXPECT_EQ(dark->getFileName(), "sd16_zb.png");
     }
-    for (int row : {5, 6, 7}) EXPECT_EQ(p->collisionGrid[play::cell(4, row)], c.lampOff ? 0 : 1);
+    // The cell under the block stays blocked.
+    for (int row : {5, 6, 7})
+        EXPECT_EQ(p->collisionGrid[play::cell(4, row)], c.lampOff && row != c.blockRow ? 0 : 1) << row;
     const bool onCell = c.heroX == 3 && c.heroY == 3;
     EXPECT_EQ(playedEffects("card-put1.mp3"), c.lampOff ? 2u : (onCell ? 1u : 0u));
 }

@@ -43,6 +43,21 @@ Run freeRun(const GamePlayScene& scene, int kind, int x, int y, int axis) {
     return run;
 }
 
+bool pieceStandsOn(const GamePlayScene& scene, int x, int y) {
+    for (const BirdClass* piece : scene.boardPieces) {
+        const int kind = piece->kind();
+        if (kind != kPlayerTag && kind != kSquareBlockTag && kind != kWideBlockTag && kind != kTallBlockTag) continue;
+        if (x >= piece->gridX && x < piece->gridX + footprintWidth(kind) && y >= piece->gridY &&
+            y < piece->gridY + footprintHeight(kind))
+            return true;
+    }
+    return false;
+}
+
+void freeCell(GamePlayScene& scene, int x, int y) {
+    if (!pieceStandsOn(scene, x, y)) scene.setGridCell(x, y, 0);
+}
+
 int clampToBoard(int v, int extent) { return std::clamp(v, 1, 8 - extent); }
 
 float clampPoint(float v) {

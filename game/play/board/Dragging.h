@@ -18,6 +18,12 @@ struct Run {
 };
 Run freeRun(const GamePlayScene& scene, int kind, int x, int y, int axis);
 
+// Whether the heroine or a block covers cell (x, y).
+bool pieceStandsOn(const GamePlayScene& scene, int x, int y);
+// Opens cell (x, y) unless a piece stands on it: that cell opens when the
+// piece's drag end takes it away.
+void freeCell(GamePlayScene& scene, int x, int y);
+
 // A column or row held on the board for a piece `extent` cells long.
 int clampToBoard(int v, int extent);
 // A coordinate in points held to a sane range.

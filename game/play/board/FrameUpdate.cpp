@@ -4,6 +4,7 @@
 
 #include "engine/core/Action.h"
 #include "play/board/BirdClass.h"
+#include "play/board/Dragging.h"
 #include "play/board/GamePlayScene.h"
 #include "play/board/RoomTable.h"
 
@@ -83,9 +84,7 @@ void GamePlayScene::updateLampHold() {
             dark->setOpacity(255);
         }
         if (roomSprites[13]) roomSprites[13]->setOpacity(0);
-        collisionGrid[play::cell(4, 5)] = 0;
-        collisionGrid[play::cell(4, 6)] = 0;
-        collisionGrid[play::cell(4, 7)] = 0;
+        for (int y = 5; y <= 7; ++y) play::freeCell(*this, 4, y);
         stageState[6] = 0;
         touchKind = 0;
         playSound("card-put1.mp3");

@@ -8,6 +8,7 @@
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
 #include "play/board/BirdClass.h"
+#include "play/board/Dragging.h"
 #include "play/board/GamePlayScene.h"
 #include "play/interactions/Conventions.h"
 #include "play/interactions/RoomScripts.h"
@@ -489,7 +490,7 @@ TapEnd room10Taps(GamePlayScene& scene, BirdClass*) {
             slot = 0;
             if (item) giveItem(scene, item);
             if (picture) picture->setOpacity(0);
-            scene.setGridCell(c[0], c[1], 0);
+            freeCell(scene, c[0], c[1]);
         } else if (scene.selectedItemId() != 0) {
             turnHeroine(scene, kSquat);
             for (const Weight& w : kRoom10Weights) {
