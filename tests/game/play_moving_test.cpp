@@ -325,6 +325,49 @@ TEST_F(PlayMoving, RoomOneGapNeverOpensACellUnderABlock) {
     EXPECT_EQ(p->gridAt(6, 5), 0);
 }
 
+// A block that leaves row 5 after the gap moved on from under it opens only
+// the gap's cell: the cell it leaves closes behind it, and the gap itself
+// moves only at the heroine's next drag.
+TEST_F(PlayMoving, RoomOneBlockLeavingRowFiveOpensOnlyTheGapsCell) {
+    GamePlayScene* p = board(1);
+    BirdClass* hero = place(p, play::kPlayerTag, 2, 2);
+    BirdClass* block = place(p, play::kSquareBlockTag, 6, 5);  // in the gap, where the room starts it
+    p->setGridCell(5, 5, 1);
+    p->setGridCell(7, 5, 1);
+    p->stageState[4] = 1;
+    dragBy(hero, Vec2(90, 0));  // (3, 2); the gap moves on to (7, 5)
+    ASSERT_EQ(p->stageState[4], 2);
+    ASSERT_EQ(p->gridAt(7, 5), 0);
+    ASSERT_EQ(p->gridAt(6, 5), 1);
+
+    dragBy(block, Vec2(0, -90));  // (6, 4)
+    ASSERT_EQ(block->gridY, 4);
+    EXPECT_EQ(p->stageState[4], 3);
+    EXPECT_EQ(p->gridAt(6, 5), 1) << "the cell the block left stayed open";
+    EXPECT_EQ(p->gridAt(7, 5), 0);
+    EXPECT_EQ(p->gridAt(5, 5), 1);
+    EXPECT_EQ(p->gridAt(6, 4), 1);
+
+    dragBy(hero, Vec2(90, 0));  // (4, 2): phase 4, the gap on (5, 5)
+    EXPECT_EQ(p->gridAt(5, 5), 0);
+    EXPECT_EQ(p->gridAt(6, 5), 1);
+    EXPECT_EQ(p->gridAt(7, 5), 1);
+    dragBy(hero, Vec2(90, 0));  // (5, 2): phase 1, the gap on (6, 5)
+    ASSERT_EQ(p->gridAt(6, 5), 0);
+
+    // Into the gap and out again: the gap's own cell opens behind it.
+    dragBy(block, Vec2(0, 90));
+    ASSERT_EQ(block->gridY, 5);
+    EXPECT_EQ(p->gridAt(6, 5), 1);
+    EXPECT_EQ(p->gridAt(5, 5), 1);
+    EXPECT_EQ(p->gridAt(7, 5), 1);
+    dragBy(block, Vec2(0, -90));
+    ASSERT_EQ(block->gridY, 4);
+    EXPECT_EQ(p->gridAt(6, 5), 0);
+    EXPECT_EQ(p->gridAt(5, 5), 1);
+    EXPECT_EQ(p->gridAt(7, 5), 1);
+}
+
 // --- exits and doors -------------------------------------------------------------
 
 namespace {

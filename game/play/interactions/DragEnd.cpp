@@ -167,7 +167,10 @@ void GamePlayScene::dragEnd() {
     for (int i = 0; i < w; ++i)
         for (int j = 0; j < h; ++j) setGridCell(x + i, y + j, 1);
     if (kind == play::kPlayerTag || kind == play::kSquareBlockTag) piece->setLocalZOrder(22 - y);
-    if (kind != play::kPlayerTag) return;
+    if (kind != play::kPlayerTag) {
+        if (script.blockLanded) script.blockLanded(*this, *piece);
+        return;
+    }
 
     // 6. to 8. What the heroine's new cell does.
     if (script.landed) script.landed(*this, *piece);

@@ -31,6 +31,8 @@ struct RoomScript {
     void (*counted)(GamePlayScene& scene) = nullptr;
     // Drag end: the heroine reached her new cell (grid already updated).
     void (*landed)(GamePlayScene& scene, BirdClass& heroine) = nullptr;
+    // Drag end: a block reached its new cell (grid already updated).
+    void (*blockLanded)(GamePlayScene& scene, BirdClass& block) = nullptr;
     // Drag end: after the exits and doors, every drag of the heroine.
     void (*afterMove)(GamePlayScene& scene, BirdClass& heroine) = nullptr;
     // The use action of the room's close-ups (button_pushed_item), after its

@@ -37,16 +37,20 @@ constexpr GapRule kGapRules[] = {
     {1, 5, 4, 180, 6},
 };
 
-// Whether a piece that blocks its cells stands on (x, y).
-bool blockedByPiece(const GamePlayScene& scene, int x, int y) {
-    for (const BirdClass* piece : scene.boardPieces) {
-        const int kind = piece->kind();
-        if (kind != kPlayerTag && kind != kSquareBlockTag && kind != kWideBlockTag && kind != kTallBlockTag) continue;
-        if (x >= piece->gridX && x < piece->gridX + footprintWidth(kind) && y >= piece->gridY &&
-            y < piece->gridY + footprintHeight(kind))
-            return true;
-    }
-    return false;
+// The column of the gap's open cell in row 5; 0 until the gap first moves,
+// while it stands on the room's first place, (6, 5).
+constexpr std::size_t kGapColumnSlot = 5;
+
+int gapColumn(const GamePlayScene& scene) {
+    const int x = scene.stageState[kGapColumnSlot];
+    return x >= 5 && x <= 7 ? x : 6;
+}
+
+// The gap's cell is open, the other two of row 5 blocked; a piece standing
+// in the gap keeps its cell.
+void applyGapCells(GamePlayScene& scene) {
+    const int open = gapColumn(scene);
+    for (int x = 5; x <= 7; ++x) scene.setGridCell(x, 5, x == open && !pieceStandsOn(scene, x, 5) ? 0 : 1);
 }
 
 void room1AfterMove(GamePlayScene& scene, BirdClass& hero) {
@@ -60,10 +64,17 @@ void room1AfterMove(GamePlayScene& scene, BirdClass& hero) {
             gap->stopAllActions();
             gap->runAction(MoveTo::create(0.2, Vec2(scene.winSize.width / 2 + r.gapX, scene.winSize.height / 2 + 140)));
         }
-        // A block standing in the gap keeps its cell.
-        for (int x = 5; x <= 7; ++x) scene.setGridCell(x, 5, x == r.openX && !blockedByPiece(scene, x, 5) ? 0 : 1);
+        scene.stageState[kGapColumnSlot] = r.openX;
+        applyGapCells(scene);
         return;
     }
+}
+
+// After a block's drag row 5 holds the gap's cells again: a cell the block
+// leaves opens only when it is the gap's. The gap itself moves at the
+// heroine's next drag.
+void room1BlockLanded(GamePlayScene& scene, BirdClass&) {
+    if (scene.stageState[4] != 0) applyGapCells(scene);
 }
 
 // Room 2: the collectible on (1, 2).
@@ -435,6 +446,7 @@ std::vector<RoomScript> scripts0to4() {
     room1.dismissesCloseUp = false;
     room1.moved = room1Moved;
     room1.afterMove = room1AfterMove;
+    room1.blockLanded = room1BlockLanded;
     RoomScript room2;
     room2.room = 2;
     room2.dismissesCloseUp = false;
