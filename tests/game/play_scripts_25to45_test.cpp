@@ -343,6 +343,58 @@ TEST_F(PlayScriptsLate, Room44RideStopsInTheMiddleAtWindingFiveAndComesBackOnlyW
     EXPECT_EQ(p->gridAt(1, 2), 1);
 }
 
+// Where a drag ends in room 44 against where the lift and the book are: the
+// lift comes back from the middle or the bottom whenever the book is not on
+// its platform, the middle spot included.
+struct LiftCase {
+    const char* name;
+    int lift, book, winding;
+    int fromX, fromY, toX, toY;
+    int liftAfter;
+    bool rides;
+};
+class Room44Lift : public PlayScriptsLate, public ::testing::WithParamInterface<LiftCase> {};
+const LiftCase kLiftCases[] = {
+    {"topWindingFiveStopsInTheMiddle", 0, 3, 5, 2, 6, 1, 6, 2, true},
+    {"topWindingFourGoesToTheBottom", 0, 3, 4, 2, 6, 1, 6, 1, true},
+    {"topWindingSixStays", 0, 0, 6, 2, 6, 1, 6, 0, false},
+    {"middleBookOnTheMiddleSpotComesBack", 2, 3, 5, 1, 4, 2, 4, 0, true},
+    {"middleNoBookComesBack", 2, 0, 5, 1, 4, 2, 4, 0, true},
+    {"middleBookOnThePlatformStays", 2, 1, 5, 1, 4, 2, 4, 2, false},
+    {"bottomBookOnTheMiddleSpotComesBack", 1, 3, 4, 3, 2, 2, 2, 0, true},
+    {"bottomNoBookComesBack", 1, 0, 0, 3, 2, 2, 2, 0, true},
+    {"bottomBookOnThePlatformStays", 1, 1, 0, 3, 2, 2, 2, 1, false},
+    {"bottomOntoTheShaftStays", 1, 0, 0, 2, 2, 1, 2, 1, false},
+};
+
+TEST_P(Room44Lift, ComesBackWheneverTheBookIsNotOnThePlatform) {
+    const LiftCase& c = GetParam();
+    setKey("stage_23_1_elevator", c.lift);
+    setKey("stage_23_1_book", c.book);
+    setKey("stage_23_1_elevator_int", c.winding);
+    GamePlayScene* p = enter(44);
+    BirdClass* her = hero(p);
+    p->setGridCell(her->gridX, her->gridY, 0);
+    her->gridX = c.fromX;
+    her->gridY = c.fromY;
+    her->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, c.fromX, c.fromY));
+    p->setGridCell(c.fromX, c.fromY, 1);
+
+    walk(c.fromX, c.fromY, c.toX, c.toY);
+    EXPECT_EQ(key("stage_23_1_elevator"), c.liftAfter);
+    EXPECT_EQ(playedEffects("flutter02.mp3"), c.rides ? 1u : 0u);
+    harness->advanceSeconds(1.2);
+    EXPECT_TRUE(p->touchEnabled);
+    const float drop[3] = {0, 360, 180};
+    EXPECT_FLOAT_EQ(p->roomSprites[2]->getPositionY(), 568 + 93 - drop[c.liftAfter]);
+    if (c.rides && c.liftAfter == 0) {
+        EXPECT_EQ(p->gridAt(1, 2), 1);
+        EXPECT_EQ(p->gridAt(1, 6), 0);
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Cases, Room44Lift, ::testing::ValuesIn(kLiftCases),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // --- room 45 -----------------------------------------------------------------------
 
 TEST_F(PlayScriptsLate, Room45CollectibleRisesFromAbove) {

@@ -500,8 +500,10 @@ void room44AfterMove(GamePlayScene& scene, BirdClass& hero) {
         ride(2, 4, 0.6, 180, 180, 180, 4);
     } else if (x == 1 && y == 4 && lift == 0) {
         ride(1, 2, 0.6, 180, 180, 180, 2);
-    } else if ((x == 2 && y == 4 && lift == 2 && book == 0) ||
-               (y == 2 && x >= 2 && x <= 7 && lift == 1 && book == 0)) {
+    } else if ((x == 2 && y == 4 && lift == 2 && book != 1) ||
+               (y == 2 && x >= 2 && x <= 7 && lift == 1 && book != 1)) {
+        // Back up once nothing weighs on the platform (the book may lie on
+        // the middle spot).
         scene.draggedPiece = nullptr;
         sound(scene, "flutter02.mp3");
         GamePlayScene::storeInt("stage_23_1_elevator", 0);
