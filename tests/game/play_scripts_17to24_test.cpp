@@ -410,6 +410,43 @@ TEST_F(Rooms18to20, Room20LockGivesTheVesselAndItsWaterOpensTheGateOrPlantsTheSe
 }
 
 
+// A warp within the half second after a pour still carries the empty vessel
+// that the pour gives back.
+struct WarpCase {
+    const char* name;
+    int room, entry;
+    double pourToWarp;
+    int destination;
+};
+class Room19And20Warp : public Rooms18to20, public ::testing::WithParamInterface<WarpCase> {};
+const WarpCase kWarps[] = {
+    {"room19WarpRightAfterAPour", 19, 0, 0.1, 20},
+    {"room20WarpRightAfterAPour", 20, 1, 0.1, 19},
+    {"room20WarpOnceTheVesselIsBack", 20, 1, 0.6, 19},
+};
+
+TEST_P(Room19And20Warp, CarriesTheVesselThePourGivesBack) {
+    const WarpCase& c = GetParam();
+    setKey("stage_19_pc", 1);  // room 19's machine holds its item
+    GamePlayScene* p = enter(c.room, c.entry);
+    give(p, {165, 110});
+    standAt(p, 1, 2);
+    select(p, 110);
+    ASSERT_TRUE(tapSpot(p, 304, 2, 2));
+    harness->advanceSeconds(c.pourToWarp);
+    EXPECT_EQ(bar(p).size(), c.pourToWarp < 0.5 ? 1u : 2u);
+    standAt(p, 2, 5);
+    ASSERT_TRUE(tapSpot(p, 302, 2, 6));
+    harness->advanceSeconds(2.2);
+    ASSERT_EQ(GamePlayScene::getGameModeTag(), c.destination);
+    EXPECT_EQ(key("item_01"), 165);
+    EXPECT_EQ(key("item_02"), 109);
+    EXPECT_EQ(key("item_03"), 1);
+    EXPECT_EQ(bar(GamePlayScene::sharedScene()), (std::vector<int>{165, 109}));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, Room19And20Warp, ::testing::ValuesIn(kWarps),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 // --- rooms 21 to 24 -----------------------------------------------------------------
 
 class Rooms21to24 : public PlayScriptsMiddle {};

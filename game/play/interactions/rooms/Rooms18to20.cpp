@@ -124,7 +124,10 @@ void warp(GamePlayScene& scene, BirdClass* hero, int toRoom) {
         scene.roomParticles[4] = fx;
     }
     GamePlayScene* owner = &scene;
-    runSteps(scene, {step([owner] { owner->touchEnabled = false; }), wait(1.0), passageStep(scene, toRoom)});
+    // Stored again as the room changes: the vessel a pour gives back half a
+    // second later is in the bar by then.
+    runSteps(scene, {step([owner] { owner->touchEnabled = false; }), wait(1.0),
+                     step([owner] { storeCarriedItems(*owner); }), passageStep(scene, toRoom)});
 }
 
 // --- room 18 ------------------------------------------------------------------------
