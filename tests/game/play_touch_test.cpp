@@ -3,6 +3,7 @@
 // axis choice, one finger at a time, cancelled touches and the gates.
 
 #include "play/board/GamePlayLayer.h"
+#include "play/interactions/Conventions.h"
 #include "play_fixture.h"
 
 using namespace engine;
@@ -212,6 +213,7 @@ TEST_F(PlayTouch, ClosedGatesLeaveEverythingAsItWas) {
         harness->touchDown(centreOf(hero));
         EXPECT_EQ(p->draggedPiece, nullptr) << g.name;
         harness->touchCancel(centreOf(hero));
+        EXPECT_EQ(p->touchKind, 7) << g.name;  // a refused touch ends with nothing
         p->touchKind = 7;
         harness->touchDown(centreOf(spot));
         EXPECT_EQ(p->touchKind, 7) << g.name;
@@ -257,3 +259,116 @@ TEST_F(PlayTouch, WithoutAHeroineBlocksAndSpotsAnswerNothing) {
     EXPECT_EQ(p->draggedPiece, nullptr);
     EXPECT_EQ(p->touchKind, 0);
 }
+
+namespace {
+
+class PlayRefusedTouch;
+
+// A lock that shuts the board while the heroine is still the last dragged
+// piece: `start` arms her and shuts the gate, which opens again within
+// `seconds`.
+struct LockCase {
+    const char* name;
+    int room;
+    int heroX, heroY;
+    void (*start)(PlayRefusedTouch& t, GamePlayScene* p);
+    double seconds;
+};
+
+class PlayRefusedTouch : public PlayTouch, public ::testing::WithParamInterface<LockCase> {
+public:
+    // A finished drag of the heroine one cell to the right.
+    void dragHerRight() {
+        const Vec2 from = centreOf(hero);
+        harness->touchDown(from);
+        harness->touchMove(from + Vec2(90, 0));
+        harness->touchUp(from + Vec2(90, 0));
+    }
+    void tap(Vec2 point) { harness->tap(point); }
+    void add(GamePlayScene* p, int kind, int x, int y) { addPiece(p, kind, x, y); }
+    BirdClass* heroine() const { return hero; }
+};
+
+const LockCase kLocks[] = {
+    // Room 0's chest: a touch on her lower edge also lies on the chest's spot
+    // below her, so it takes her and opens the close-up; the use action of
+    // its picture holds the board by a timed step.
+    {"scriptedStep", 0, 5, 4,
+     [](PlayRefusedTouch& t, GamePlayScene* p) {
+         t.add(p, 101, 5, 3);
+         t.tap(t.heroine()->sprite->getPosition() + Vec2(45, 15));
+         ASSERT_EQ(p->draggedPiece, t.heroine());
+         ASSERT_TRUE(play::closeUpOpen(*p));
+         t.tap(Vec2(240, 728));
+     },
+     0.1},
+    // The sickle's swing shuts the board until its end step.
+    {"sickleSwing", 5, 3, 4,
+     [](PlayRefusedTouch& t, GamePlayScene*) {
+         t.dragHerRight();
+         t.heroine()->animation_kama_DOWN();
+     },
+     0.4},
+    // Room 17: landing on an odd column of row 5 in a burning torch's stream
+    // blows it out.
+    {"torchBlownOut", 17, 2, 5,
+     [](PlayRefusedTouch& t, GamePlayScene* p) {
+         p->ductSetup = 0;
+         p->stageState[6] = 2;
+         t.dragHerRight();
+     },
+     0.3},
+    // Room 8's down button holds the board until the car stops a floor lower.
+    {"liftGoingDown", 8, 3, 4,
+     [](PlayRefusedTouch& t, GamePlayScene* p) {
+         t.dragHerRight();
+         p->button_pushed_DOWN();
+     },
+     1.0},
+};
+std::string lockName(const ::testing::TestParamInfo<LockCase>& i) { return i.param.name; }
+
+}  // namespace
+
+TEST_P(PlayRefusedTouch, AFingerPutDownWhileTheBoardIsShutMovesNothingAfterTheLock) {
+    const LockCase& c = GetParam();
+    markTutorialsSeen();
+    GamePlayScene* p = board(c.room, c.heroX, c.heroY);
+    c.start(*this, p);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(p->touchEnabled);
+    ASSERT_EQ(p->draggedPiece, hero);
+
+    // An empty cell, away from her.
+    const Vec2 empty = BirdClass::cornerFor(play::kPlayerTag, 7, 1) + Vec2(45, 45);
+    harness->touchDown(empty);
+    harness->advanceSeconds(c.seconds + 0.05);
+    ASSERT_TRUE(p->touchEnabled);
+    const Vec2 at = hero->sprite->getPosition();
+    const int x = hero->gridX, y = hero->gridY, moves = p->moveCount, moved = p->lastDragMoved;
+    const bool closeUp = play::closeUpOpen(*p);
+
+    harness->touchMove(empty + Vec2(0, 60));
+    harness->touchMove(empty + Vec2(-60, 60));
+    EXPECT_EQ(hero->sprite->getPosition(), at);
+    EXPECT_EQ(p->dragAxis, 0);
+    harness->touchUp(empty + Vec2(-60, 60));
+    EXPECT_EQ(hero->sprite->getPosition(), at);
+    EXPECT_EQ(hero->gridX, x);
+    EXPECT_EQ(hero->gridY, y);
+    EXPECT_EQ(p->moveCount, moves);
+    EXPECT_EQ(p->lastDragMoved, moved);  // no drag end ran
+    EXPECT_EQ(play::closeUpOpen(*p), closeUp);
+
+    // The next fingers are followed again: a tap beside her (which closes
+    // an open close-up), then a drag of her.
+    harness->tap(empty);
+    EXPECT_FALSE(play::closeUpOpen(*p));
+    const Vec2 from = centreOf(hero);
+    harness->touchDown(from);
+    harness->touchMove(from + Vec2(0, 30));
+    EXPECT_NE(hero->sprite->getPosition(), at);
+    EXPECT_EQ(p->dragAxis, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, PlayRefusedTouch, ::testing::ValuesIn(kLocks), lockName);

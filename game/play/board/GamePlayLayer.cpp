@@ -27,7 +27,7 @@ bool GamePlayLayer::onTouchBegan(Touch* touch, Event*) {
     if (activeTouch != -1) return false;
     activeTouch = touch->getID();
     lastTouch = touch->getLocation();
-    if (owner_) owner_->touchBlock(lastTouch);
+    refused = !owner_ || !owner_->touchBlock(lastTouch);
     return true;
 }
 
@@ -35,6 +35,7 @@ void GamePlayLayer::onTouchMoved(Touch* touch, Event*) {
     if (touch->getID() != activeTouch || !owner_) return;
     const Vec2 p = touch->getLocation();
     lastTouch = p;
+    if (refused) return;
     switch (owner_->dragAxis) {
         case 0:
             if (std::fabs(p.y - owner_->touchStartPos.y) > kDeadZone)
@@ -56,13 +57,13 @@ void GamePlayLayer::onTouchEnded(Touch* touch, Event*) {
 void GamePlayLayer::onTouchCancelled(Touch* touch, Event*) {
     if (touch->getID() != activeTouch) return;
     // Not a tap: the drag ends as at a release, no object answers.
-    if (owner_) owner_->touchKind = 0;
+    if (owner_ && !refused) owner_->touchKind = 0;
     release(touch);
 }
 
 void GamePlayLayer::release(Touch* touch) {
     activeTouch = -1;
     lastTouch = touch->getLocation();
-    if (!owner_ || owner_->touchEndState == 9) return;
+    if (refused || !owner_ || owner_->touchEndState == 9) return;
     owner_->moveBlockCancel(lastTouch);
 }

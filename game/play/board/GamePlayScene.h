@@ -114,7 +114,9 @@ public:
     void pushed_NULL();
 
     // --- touches ------------------------------------------------------------
-    void touchBlock(const engine::Vec2& point);
+    // Classifies a touch-down; false when the board refuses it (shut, an
+    // item shown enlarged, or the clear started), which changes nothing.
+    bool touchBlock(const engine::Vec2& point);
     int getPlayerDirection_2(const BirdClass* heroine, const BirdClass* piece) const;
     void moveBlock_X(const engine::Vec2& point);
     void moveBlock_Y(const engine::Vec2& point);

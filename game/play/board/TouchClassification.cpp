@@ -47,8 +47,8 @@ int GamePlayScene::getPlayerDirection_2(const BirdClass* hero, const BirdClass* 
     return 0;
 }
 
-void GamePlayScene::touchBlock(const Vec2& point) {
-    if (clearStarted == 1 || !touchEnabled || (itemSelectState >= 11 && itemSelectState <= 16)) return;
+bool GamePlayScene::touchBlock(const Vec2& point) {
+    if (clearStarted == 1 || !touchEnabled || (itemSelectState >= 11 && itemSelectState <= 16)) return false;
     targetCellX = 0;
     targetCellY = 0;
     draggedPiece = nullptr;
@@ -122,4 +122,5 @@ void GamePlayScene::touchBlock(const Vec2& point) {
             targetCellY = static_cast<int>(engine::roundHalfAway((corner.y - 372) / 90)) + 2;
         }
     }
+    return true;
 }
