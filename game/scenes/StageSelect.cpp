@@ -132,9 +132,9 @@ int scrollLimit(int n) {
     }
 }
 
-// The same as the start offset at 28 too: the lower buttons are placed for
-// 1480 there, and 2480 would put the marker below the map's reach.
-int progressOffset(int n) { return startOffset(n); }
+// The start offset, except at 28: once every place is shown the marker
+// leaves the map (the lower buttons stay placed for 1480 there).
+int progressOffset(int n) { return n == 28 ? 2480 : startOffset(n); }
 
 int roomOfTag(int tag) { return tag >= 1 && tag <= kStepCount ? kStepRooms[tag - 1] : -1; }
 
