@@ -10,6 +10,8 @@
 #include "engine/core/Transition.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "platform/LabelAttributedBMFont.h"
+#include "platform/LocAssets.h"
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
@@ -255,6 +257,11 @@ bool StageSelect::init() {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode code, Event* e) { onKeyReleased(code, e); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    // Loads the title font ahead; the label itself is never shown.
+    const std::string titleFont = LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt");
+    if (!LabelAttributedBMFont::createWithBMFont(titleFont, "FIRST BASEMENT", TextHAlignment::Left, 0, Vec2()))
+        ENGINE_LOGW("stair", "title font \"%s\" not loaded", titleFont.c_str());
 
     resetVisitKeys();
     setStageList();

@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Label.h"
 #include "engine/core/Menu.h"
 #include "engine/services/Log.h"
 #include "platform/HostCallbacks.h"
+#include "platform/LabelAttributedBMFont.h"
+#include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/QuitDialog.h"
 #include "scenes/EventScene.h"
@@ -426,6 +429,27 @@ TEST_F(StageSelectTest, AdCountAndHideAdRules) {
         setKey("ending_hideAd", before);
         open();
         EXPECT_EQ(key("ending_hideAd"), after) << before;
+    }
+}
+
+// The set-up loads the title font ahead with a label it never shows.
+TEST_F(StageSelectTest, SetUpLoadsTheTitleFontWithAHiddenLabel) {
+    auto font = BMFont::load(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt"));
+    ASSERT_TRUE(font);
+    ASSERT_FALSE(font->pages.empty());
+    for (const std::string& page : font->pages) ASSERT_EQ(TextureCache::instance().find(page), nullptr) << page;
+
+    LogCapture log;
+    StageSelect* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const std::string& page : font->pages) EXPECT_NE(TextureCache::instance().find(page), nullptr) << page;
+    EXPECT_EQ(log.count("~LabelAttributedBMFont()"), 1u) << "made and released within the first frame";
+    std::vector<Node*> nodes{running()};
+    while (!nodes.empty()) {
+        Node* n = nodes.back();
+        nodes.pop_back();
+        EXPECT_EQ(dynamic_cast<LabelAttributedBMFont*>(n), nullptr) << "the label is never shown";
+        for (Node* c : n->getChildren()) nodes.push_back(c);
     }
 }
 
