@@ -15,6 +15,8 @@ using namespace engine;
 
 void GamePlayScene::stage23_2_ending() {
     buttonsEnabled = false;
+    // The room is on its way out: the poller leaves the HUD shut.
+    leavingScene = true;
     const float w = winSize.width, h = winSize.height;
     Sprite* figure = Sprite::create("gc_e2.png");
     if (figure) {

@@ -10,6 +10,8 @@
 #include "engine/core/Transition.h"
 #include "engine/services/KeyValueStore.h"
 #include "engine/services/Log.h"
+#include "platform/LabelAttributedBMFont.h"
+#include "platform/LocAssets.h"
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
@@ -132,9 +134,9 @@ int scrollLimit(int n) {
     }
 }
 
-// The same as the start offset at 28 too: the lower buttons are placed for
-// 1480 there, and 2480 would put the marker below the map's reach.
-int progressOffset(int n) { return startOffset(n); }
+// The start offset, except at 28: once every place is shown the marker
+// leaves the map (the lower buttons stay placed for 1480 there).
+int progressOffset(int n) { return n == 28 ? 2480 : startOffset(n); }
 
 int roomOfTag(int tag) { return tag >= 1 && tag <= kStepCount ? kStepRooms[tag - 1] : -1; }
 
@@ -255,6 +257,11 @@ bool StageSelect::init() {
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyReleased = [this](KeyCode code, Event* e) { onKeyReleased(code, e); };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
+
+    // Loads the title font ahead; the label itself is never shown.
+    const std::string titleFont = LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt");
+    if (!LabelAttributedBMFont::createWithBMFont(titleFont, "FIRST BASEMENT", TextHAlignment::Left, 0, Vec2()))
+        ENGINE_LOGW("stair", "title font \"%s\" not loaded", titleFont.c_str());
 
     resetVisitKeys();
     setStageList();

@@ -236,7 +236,7 @@ struct UnlockCase {
 
 class UnlockCases : public HintTest, public ::testing::WithParamInterface<UnlockCase> {};
 
-TEST_P(UnlockCases, OnlyTheAnswerToTheHintAskedForUnlocksIt) {
+TEST_P(UnlockCases, AnAnswerToAVideoAskedForUnlocksTheHintItNames) {
     const UnlockCase& c = GetParam();
     for (int h = 1; h <= 3; ++h) hintFile(h, lines(2, "hint" + std::to_string(h) + " "));
     GamePlayScene* p = openRoom();
@@ -297,7 +297,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnlockCase{"Rewarded", 3, {3}, UnlockCase::WindowOpen, 3, "ignored"},
                       UnlockCase{"Refused", 2, {0}, UnlockCase::WindowOpen, 0, "names no hint"},
                       UnlockCase{"RefusedThenRewarded", 2, {0, 2}, UnlockCase::WindowOpen, 2, "names no hint"},
-                      UnlockCase{"WrongNumber", 2, {3, 7}, UnlockCase::WindowOpen, 0, "ignored"},
+                      UnlockCase{"AnotherHint", 3, {2}, UnlockCase::WindowOpen, 2, "ignored"},
+                      UnlockCase{"NoSuchHint", 2, {7}, UnlockCase::WindowOpen, 0, "names no hint"},
                       UnlockCase{"NeverAsked", 0, {1}, UnlockCase::WindowOpen, 0, "no video asked for"},
                       UnlockCase{"Twice", 1, {1, 1}, UnlockCase::WindowOpen, 1, "no video asked for"},
                       UnlockCase{"LateAfterTheWindowClosed", 1, {1}, UnlockCase::AfterClosing, 0,

@@ -3,6 +3,7 @@
 
 #include "engine/core/Harness.h"
 #include "play/interactions/Conventions.h"
+#include "play/items/HintWindow.h"
 #include "play_fixture.h"
 #include "scenes/EndingScenes.h"
 
@@ -406,6 +407,44 @@ TEST_F(PlayScriptsLate, Room45CollectibleRisesFromAbove) {
     EXPECT_EQ(key("collection_23"), 1);
     EXPECT_EQ(p->collectionIndicator->getOpacity(), 255);
 }
+
+// The HUD's two buttons ride down with the finale's slide; every tap on
+// one of them, from the first second to the one before it leaves the
+// screen, does nothing, and the ending is recorded as usual.
+class Room45Finale : public PlayScriptsLate {
+protected:
+    void tapThroughTheFinale(float buttonX) {
+        setKey("latestStage", 27);
+        setKey("ending_bool_1", 0);
+        setKey("ad_stageSelect_Count", 1);
+        GamePlayScene* p = enter(45);
+        p->stageState[1] = 3;  // the mechanism worked three times
+        walk(4, 2, 5, 2);
+        walk(5, 2, 5, 5);
+        walk(5, 5, 4, 5);
+        tapCell(4, 6);
+        ASSERT_EQ(p->stageState[1], 4);
+        const std::size_t changes = sceneChanges();
+        for (int second = 1; second <= 14 && p->hudMenu->getPositionY() > 0; ++second) {
+            SCOPED_TRACE(second);
+            harness->advanceSeconds(1.0);
+            tapPoint(buttonX, p->hudMenu->getPositionY(), 0);
+            ASSERT_EQ(p->getChildByTag(play::kHintLayerTag), nullptr);
+            ASSERT_EQ(sceneChanges(), changes);
+        }
+        EXPECT_EQ(playedEffects("click2.mp3"), 0u);
+        EXPECT_EQ(playedEffects("hint_pushed.mp3"), 0u);
+        EXPECT_EQ(key("ad_stageSelect_Count"), 1);
+        harness->advanceSeconds(30.0);
+        EXPECT_EQ(key("ending_bool_1"), 2);
+        EXPECT_EQ(key("latestStage"), 28);
+        harness->advanceSeconds(5.6);
+        EXPECT_NE(find<Prev_Ending_2>(), nullptr);
+    }
+};
+
+TEST_F(Room45Finale, KeepsTheBackButtonShut) { tapThroughTheFinale(457.5f); }
+TEST_F(Room45Finale, KeepsTheHintButtonShut) { tapThroughTheFinale(582.5f); }
 
 TEST_F(PlayScriptsLate, Room45MechanismWorkedThriceThenTheNormalEnding) {
     setKey("latestStage", 27);

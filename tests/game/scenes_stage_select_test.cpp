@@ -8,9 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Label.h"
 #include "engine/core/Menu.h"
 #include "engine/services/Log.h"
 #include "platform/HostCallbacks.h"
+#include "platform/LabelAttributedBMFont.h"
+#include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/QuitDialog.h"
 #include "scenes/EventScene.h"
@@ -60,7 +63,7 @@ TEST(StageSelectTables, OffsetsAndLimitsByProgress) {
     } rows[] = {
         {-1, 0, 1136, 0},      {0, 0, 1136, 0},       {6, 0, 1136, 0},       {7, 54, 1190, 54},
         {8, 108, 1244, 108},   {23, 918, 2054, 918},  {24, 1026, 2162, 1026}, {25, 1134, 2270, 1134},
-        {26, 1242, 2378, 1242}, {27, 1349, 2486, 1349}, {28, 1480, 2620, 1480}, {29, 0, 2620, 0},
+        {26, 1242, 2378, 1242}, {27, 1349, 2486, 1349}, {28, 1480, 2620, 2480}, {29, 0, 2620, 0},
         {40, 0, 2620, 0},
     };
     for (const Row& r : rows) {
@@ -429,6 +432,27 @@ TEST_F(StageSelectTest, AdCountAndHideAdRules) {
     }
 }
 
+// The set-up loads the title font ahead with a label it never shows.
+TEST_F(StageSelectTest, SetUpLoadsTheTitleFontWithAHiddenLabel) {
+    auto font = BMFont::load(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt"));
+    ASSERT_TRUE(font);
+    ASSERT_FALSE(font->pages.empty());
+    for (const std::string& page : font->pages) ASSERT_EQ(TextureCache::instance().find(page), nullptr) << page;
+
+    LogCapture log;
+    StageSelect* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const std::string& page : font->pages) EXPECT_NE(TextureCache::instance().find(page), nullptr) << page;
+    EXPECT_EQ(log.count("~LabelAttributedBMFont()"), 1u) << "made and released within the first frame";
+    std::vector<Node*> nodes{running()};
+    while (!nodes.empty()) {
+        Node* n = nodes.back();
+        nodes.pop_back();
+        EXPECT_EQ(dynamic_cast<LabelAttributedBMFont*>(n), nullptr) << "the label is never shown";
+        for (Node* c : n->getChildren()) nodes.push_back(c);
+    }
+}
+
 TEST_F(StageSelectTest, MusicStartsOnlyWhenNoneIsPlaying) {
     StageSelect* s = open();
     EXPECT_EQ(s->soundButton->describePicture(), "m_b_s1.png");
@@ -495,9 +519,17 @@ TEST_F(StageSelectTest, ButtonsStayApartInsideTheWindow) {
         setKey("lastPlayStageNumber", 0);
         StageSelect* s = open();
         checkPair(s->soundButton, s->galleryButton);
+        // The progress marker stands where the stair opens, and leaves the
+        // map once every place is shown.
+        EXPECT_EQ(s->progressPicture->getPositionY(), 776.0f - float(ss::progressOffset(latest)));
         const Vec2 marker = worldOf(s->progressPicture);
-        EXPECT_GT(marker.y, 0.0f) << "the progress marker is on the screen";
-        EXPECT_LT(marker.y, 1136.0f);
+        if (latest < 28) {
+            EXPECT_GT(marker.y, 0.0f) << "the progress marker is on the screen";
+            EXPECT_LT(marker.y, 1136.0f);
+        } else {
+            EXPECT_EQ(s->progressPicture->getPositionY(), -1704.0f);
+            EXPECT_LT(marker.y, 0.0f) << "the progress marker is below the screen";
+        }
 
         setKey("lastPlayStageNumber", 1);
         s = open();

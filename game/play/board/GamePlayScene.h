@@ -359,8 +359,9 @@ public:
     int hintWindowOpen = 0;
     int rewardValue = 0;
     bool rewardPending = false;
-    // The hint whose rewarded video the host was last asked for in this
-    // visit and which it has not answered yet; 0 when none is.
+    // The hint whose rewarded video the host was last asked for from the
+    // open window and which it has not answered yet; 0 when none is. The
+    // answer may name another hint.
     int askedHint = 0;
     LabelAttributedBMFont* eventLabel = nullptr;
     scenes::DialogueLines eventLines;

@@ -8,17 +8,14 @@
 #include "play/items/QuitDialog.h"
 
 void GamePlayScene::rewardAdCallback(int value) {
-    // Only the answer to the video this visit asked for counts, and only once.
+    // An answer counts once per video asked for in this window; it names the
+    // hint to show, which need not be the one asked for.
     if (value < 1 || value > 3) {
         ENGINE_LOGW("play", "reward %d names no hint; ignored", value);
         return;
     }
     if (askedHint == 0) {
         ENGINE_LOGW("play", "reward for hint %d with no video asked for; ignored", value);
-        return;
-    }
-    if (value != askedHint) {
-        ENGINE_LOGW("play", "reward for hint %d while hint %d was asked for; ignored", value, askedHint);
         return;
     }
     askedHint = 0;
