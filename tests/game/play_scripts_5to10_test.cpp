@@ -444,6 +444,37 @@ TEST_F(ScriptsRooms5to10, Room8LiftGoesDownAFloorAPressAndUpInOneMove) {
     EXPECT_EQ(bar(p), (std::vector<int>{101}));
 }
 
+// A down press ends the shake left over from the last move and nothing else
+// the scene runs: the landing sound's re-arming and the item bar's reopening
+// go on.
+TEST_F(ScriptsRooms5to10, Room8DownStopsOnlyTheShake) {
+    GamePlayScene* p = room(8);
+    BirdClass* hero = p->heroine();
+    standAt(p, 2, 3);
+    p->stageState[2] = 1;
+    p->button_pushed_DOWN();  // to floor 2, where the lift shakes
+    for (int i = 0; i < 120 && !p->touchEnabled; ++i) harness->advanceFrames(1);
+    ASSERT_TRUE(p->touchEnabled);
+    ASSERT_NE(p->getActionByTag(play::kLiftShakeStepTag), nullptr);
+
+    harness->drag(centreOf(hero), centreOf(hero) + Vec2(0, -90), 6);  // (2, 2)
+    harness->advanceFrames(1);
+    ASSERT_EQ(hero->gridY, 2);
+    ASSERT_EQ(playedEffects("mudai.mp3"), 1u);
+    p->item_sort_effect(0, -1);
+    p->button_pushed_DOWN();  // within the re-arm time and the bar's 0.4 s
+    EXPECT_EQ(p->getActionByTag(play::kLiftShakeStepTag), nullptr);
+
+    harness->advanceSeconds(1.2);
+    EXPECT_EQ(p->stageState[2], 3);
+    EXPECT_TRUE(p->itemSlotsEnabled);
+    EXPECT_TRUE(p->stepSoundArmed);
+    harness->drag(centreOf(hero), centreOf(hero) + Vec2(0, 90), 6);  // (2, 3)
+    harness->advanceFrames(1);
+    ASSERT_EQ(hero->gridY, 3);
+    EXPECT_EQ(playedEffects("mudai.mp3"), 2u);
+}
+
 struct ShaftCase {
     const char* name;
     int floor, key, sign, mark, owned;
