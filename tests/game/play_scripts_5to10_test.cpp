@@ -562,7 +562,7 @@ TEST_F(ScriptsRooms5to10, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
 
     hold(p, 148);
     tapSpot(2, 6);
-    tapAt(-60, 288);  // the invisible fitting button
+    tapAt(-100, 288);  // the invisible fitting button, left of the dials
     EXPECT_EQ(p->stageState[10], 1);
     EXPECT_FALSE(holds(p, 148));
     EXPECT_EQ(closeUp(p), "c_s10_1_1d.png");
@@ -587,6 +587,31 @@ TEST_F(ScriptsRooms5to10, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
     EXPECT_EQ(p->stageState[2], 3);
     EXPECT_EQ(p->panelCells[0], 1);
     EXPECT_EQ(closeUp(p), "");
+}
+
+// The fitting button lies partly under dial 1: the dial takes the taps there,
+// the button only its own strip left of the dials.
+TEST_F(ScriptsRooms5to10, Room9FittingButtonAnswersOnlyBesideTheDials) {
+    GamePlayScene* p = room(9);
+    p->stageState[10] = 1;  // the dial fitted
+    standAt(p, 2, 5);
+    tapSpot(2, 6);
+    ASSERT_EQ(closeUp(p), "c_s10_1_1d.png");
+    for (float dx : {-37.0f, -60.0f}) {  // dial 1's centre; the fitting button's centre
+        SCOPED_TRACE(dx);
+        const int before = p->panelCells[0];
+        tapAt(dx, 288);
+        EXPECT_EQ(p->stageState[10], 1);
+        EXPECT_EQ(p->panelCells[0], before + 1);
+        EXPECT_FALSE(holds(p, 148));
+        EXPECT_EQ(closeUp(p), "c_s10_1_1d.png");
+    }
+    ASSERT_NE(p->digitSprites[0], nullptr);
+    EXPECT_EQ(p->digitSprites[0]->getFileName(), "c_s9_s2.png");
+    tapAt(-100, 288);  // beside the dials: the dial comes out
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(p->stageState[10], 0);
+    EXPECT_TRUE(holds(p, 148));
 }
 
 TEST_F(ScriptsRooms5to10, Room9FrontViewWithItem146KeepsItSelectedUntilTheCloseUpCloses) {
