@@ -305,6 +305,58 @@ TEST_F(PlayMoving, RoomTwoExitWindowIsTwoMovesTheSecondLandingOnTheExit) {
     EXPECT_EQ(q->clearStarted, 0);
 }
 
+// Room 15's switch goes off at the third counted move after the tap, whether
+// the heroine or a block made the moves.
+namespace {
+struct SwitchMovesCase {
+    const char* name;
+    const char* moves;  // 'h' the heroine, 'b' the block
+};
+class Room15SwitchMoves : public PlayMoving, public ::testing::WithParamInterface<SwitchMovesCase> {};
+const SwitchMovesCase kSwitchMoves[] = {
+    {"heroineOnly", "hhh"},
+    {"blocksOnly", "bbb"},
+    {"heroineThenBlocks", "hbb"},
+    {"blocksThenHeroine", "bbh"},
+};
+}  // namespace
+
+TEST_P(Room15SwitchMoves, OffAtTheThirdMove) {
+    const SwitchMovesCase& c = GetParam();
+    GamePlayScene* p = board(15);
+    BirdClass* hero = place(p, play::kPlayerTag, 2, 3);
+    BirdClass* block = place(p, play::kSquareBlockTag, 5, 5);
+    ASSERT_NE(p->roomSprites[7], nullptr);
+    // As the tap on the switch leaves the room.
+    p->exitOpen = 1;
+    p->stageState[1] = 1;
+    p->moveCount = 0;
+    p->roomSprites[2]->setOpacity(0);
+    p->roomSprites[7]->setOpacity(255);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(p->exitOpen, 1);
+        BirdClass* piece = c.moves[i] == 'h' ? hero : block;
+        const int x = piece->gridX;
+        dragBy(piece, Vec2(i % 2 == 0 ? 90 : -90, 0));
+        harness->advanceSeconds(0.6);
+        ASSERT_NE(piece->gridX, x);
+    }
+    EXPECT_EQ(p->moveCount, 3);
+    EXPECT_EQ(p->exitOpen, 0);
+    EXPECT_EQ(p->stageState[1], 0);
+    EXPECT_EQ(p->roomSprites[2]->getOpacity(), 255);
+    EXPECT_EQ(p->roomSprites[7]->getOpacity(), 0);
+    EXPECT_EQ(p->roomSprites[7]->getFileName(), "sd12_5_3_3.png");
+    EXPECT_EQ(p->roomSprites[5]->getFileName(), "g_s12_5d.png");
+    EXPECT_EQ(effects("crash09.wav"), 1u);
+    dragBy(hero, Vec2(0, 90));  // a fourth move changes nothing more
+    EXPECT_EQ(effects("crash09.wav"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, Room15SwitchMoves, ::testing::ValuesIn(kSwitchMoves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Room 1's moving gap opens its cell only when no block stands in it: a block
 // pushed into the gap keeps its cell when the gap comes round to it again.
 TEST_F(PlayMoving, RoomOneGapNeverOpensACellUnderABlock) {

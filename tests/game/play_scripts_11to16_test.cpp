@@ -444,6 +444,30 @@ TEST_F(Room14, TheClothMarksTheSwitchesAndTheGridOpensTheBox) {
     EXPECT_EQ(texture(p->roomSprites[10]), "g_z_17.png");
 }
 
+// The last switch pressed with the cloth selected both solves the grid and
+// starts laying the cloth: the solve stands, no cloth panel follows.
+TEST_F(Room14, ASolvingPressWithTheClothSelectedStaysSolved) {
+    GamePlayScene* p = room(14);
+    give(p, {135});
+    tapFrom(p, 2, 2, 2, 3);
+    ASSERT_EQ(closeUpPicture(p), "c_s14_1.png");
+    for (int k : {2, 6, 7}) press(p, k);
+    select(p, 135);
+    press(p, 9);
+    EXPECT_EQ(playedEffects("wipe1.mp3"), 1u);
+    EXPECT_EQ(playedEffects("chari05_b.wav"), 1u);
+    harness->advanceSeconds(0.35);
+    EXPECT_EQ(p->stageState[2], 2);
+    harness->advanceSeconds(0.3);  // past the cloth's 0.5 s
+    EXPECT_EQ(p->stageState[2], 2);
+    EXPECT_EQ(closeUp(p), nullptr);
+    EXPECT_TRUE(p->touchEnabled);
+    EXPECT_TRUE(holds(p, 135));
+    tapFrom(p, 2, 2, 2, 3);
+    harness->advanceSeconds(0.5);
+    EXPECT_TRUE(holds(p, 105));
+}
+
 TEST_F(Room14, TheCardIsTakenOnlyNearTheTopFromAbove) {
     GamePlayScene* p = room(14);
     tapFrom(p, 7, 2, 7, 1);  // still low

@@ -444,6 +444,37 @@ TEST_F(ScriptsRooms5to10, Room8LiftGoesDownAFloorAPressAndUpInOneMove) {
     EXPECT_EQ(bar(p), (std::vector<int>{101}));
 }
 
+// A down press ends the shake left over from the last move and nothing else
+// the scene runs: the landing sound's re-arming and the item bar's reopening
+// go on.
+TEST_F(ScriptsRooms5to10, Room8DownStopsOnlyTheShake) {
+    GamePlayScene* p = room(8);
+    BirdClass* hero = p->heroine();
+    standAt(p, 2, 3);
+    p->stageState[2] = 1;
+    p->button_pushed_DOWN();  // to floor 2, where the lift shakes
+    for (int i = 0; i < 120 && !p->touchEnabled; ++i) harness->advanceFrames(1);
+    ASSERT_TRUE(p->touchEnabled);
+    ASSERT_NE(p->getActionByTag(play::kLiftShakeStepTag), nullptr);
+
+    harness->drag(centreOf(hero), centreOf(hero) + Vec2(0, -90), 6);  // (2, 2)
+    harness->advanceFrames(1);
+    ASSERT_EQ(hero->gridY, 2);
+    ASSERT_EQ(playedEffects("mudai.mp3"), 1u);
+    p->item_sort_effect(0, -1);
+    p->button_pushed_DOWN();  // within the re-arm time and the bar's 0.4 s
+    EXPECT_EQ(p->getActionByTag(play::kLiftShakeStepTag), nullptr);
+
+    harness->advanceSeconds(1.2);
+    EXPECT_EQ(p->stageState[2], 3);
+    EXPECT_TRUE(p->itemSlotsEnabled);
+    EXPECT_TRUE(p->stepSoundArmed);
+    harness->drag(centreOf(hero), centreOf(hero) + Vec2(0, 90), 6);  // (2, 3)
+    harness->advanceFrames(1);
+    ASSERT_EQ(hero->gridY, 3);
+    EXPECT_EQ(playedEffects("mudai.mp3"), 2u);
+}
+
 struct ShaftCase {
     const char* name;
     int floor, key, sign, mark, owned;
@@ -531,7 +562,7 @@ TEST_F(ScriptsRooms5to10, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
 
     hold(p, 148);
     tapSpot(2, 6);
-    tapAt(-60, 288);  // the invisible fitting button
+    tapAt(-100, 288);  // the invisible fitting button, left of the dials
     EXPECT_EQ(p->stageState[10], 1);
     EXPECT_FALSE(holds(p, 148));
     EXPECT_EQ(closeUp(p), "c_s10_1_1d.png");
@@ -556,6 +587,31 @@ TEST_F(ScriptsRooms5to10, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
     EXPECT_EQ(p->stageState[2], 3);
     EXPECT_EQ(p->panelCells[0], 1);
     EXPECT_EQ(closeUp(p), "");
+}
+
+// The fitting button lies partly under dial 1: the dial takes the taps there,
+// the button only its own strip left of the dials.
+TEST_F(ScriptsRooms5to10, Room9FittingButtonAnswersOnlyBesideTheDials) {
+    GamePlayScene* p = room(9);
+    p->stageState[10] = 1;  // the dial fitted
+    standAt(p, 2, 5);
+    tapSpot(2, 6);
+    ASSERT_EQ(closeUp(p), "c_s10_1_1d.png");
+    for (float dx : {-37.0f, -60.0f}) {  // dial 1's centre; the fitting button's centre
+        SCOPED_TRACE(dx);
+        const int before = p->panelCells[0];
+        tapAt(dx, 288);
+        EXPECT_EQ(p->stageState[10], 1);
+        EXPECT_EQ(p->panelCells[0], before + 1);
+        EXPECT_FALSE(holds(p, 148));
+        EXPECT_EQ(closeUp(p), "c_s10_1_1d.png");
+    }
+    ASSERT_NE(p->digitSprites[0], nullptr);
+    EXPECT_EQ(p->digitSprites[0]->getFileName(), "c_s9_s2.png");
+    tapAt(-100, 288);  // beside the dials: the dial comes out
+    harness->advanceSeconds(0.5);
+    EXPECT_EQ(p->stageState[10], 0);
+    EXPECT_TRUE(holds(p, 148));
 }
 
 TEST_F(ScriptsRooms5to10, Room9FrontViewWithItem146KeepsItSelectedUntilTheCloseUpCloses) {

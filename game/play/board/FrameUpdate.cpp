@@ -10,11 +10,6 @@
 
 using namespace engine;
 
-namespace {
-// The pending step of the lift's shake; one runs at a time.
-constexpr int kLiftShakeStepTag = 620;
-}  // namespace
-
 void GamePlayScene::update(float dt) {
     stageTimer += dt;
     hintTimer += dt;
@@ -36,7 +31,7 @@ void GamePlayScene::updateLiftShake() {
     const int floor = stageState[2];
     auto stepTo = [this](int next) {
         Action* step = Sequence::create(DelayTime::create(0.2), CallFunc::create([this, next] { stageState[4] = next; }));
-        step->setTag(kLiftShakeStepTag);
+        step->setTag(play::kLiftShakeStepTag);
         runAction(step);
     };
     auto shakeTo = [this](float dx) {
@@ -45,7 +40,7 @@ void GamePlayScene::updateLiftShake() {
     switch (phase) {
         case 1:
             // Phase 1 waits for its step: a second one is not started.
-            if (floor >= 2 && floor <= 6 && !getActionByTag(kLiftShakeStepTag)) stepTo(2);
+            if (floor >= 2 && floor <= 6 && !getActionByTag(play::kLiftShakeStepTag)) stepTo(2);
             break;
         case 2: phase = 3; stepTo(4); break;
         case 4: phase = 5; stepTo(6); shakeTo(5); break;

@@ -44,6 +44,9 @@ inline constexpr int kItemZoomTag = 205;
 inline constexpr int kHintLayerTag = 605;
 inline constexpr int kLabelTag = 500;
 
+// The pending step of room 8's lift shake (an action of the play scene).
+inline constexpr int kLiftShakeStepTag = 620;
+
 // Piece kinds (the tag of a piece's picture).
 inline constexpr int kSquareBlockTag = 0;
 inline constexpr int kWideBlockTag = 1;

@@ -42,8 +42,10 @@ void showSwitch(MenuItemImage* b, int button, int value, bool clothLaid) {
 }
 
 
-// Laying the cloth: the panel again, with the marked pictures.
+// Laying the cloth: the panel again, with the marked pictures. The press
+// that started it may have solved the grid meanwhile; the solve stands.
 void layCloth(GamePlayScene& scene) {
+    if (scene.stageState[2] == 2) return;
     dismissCloseUp(scene);
     scene.stageState[2] = 1;
     showRoom14Panel(scene, false);

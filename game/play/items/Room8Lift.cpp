@@ -1,7 +1,8 @@
 // Room 8's lift: one floor down per press of the down button, all the way
 // up with the up button; the car and the view of the shaft move together.
 // The shake while it moves and the floor signs after a stop belong to the
-// per-frame update, which reads the floor, the moving flag and the timer.
+// per-frame update, which reads the floor, the moving flag and the timer. A
+// down press ends the shake's pending step and no other step of the scene.
 
 #include "play/items/Room8Lift.h"
 
@@ -111,7 +112,7 @@ void GamePlayScene::button_pushed_DOWN() {
         };
     };
     if (floor == 0) {
-        stopAllActions();
+        stopAllActionsByTag(play::kLiftShakeStepTag);
         st[play::kFloor] = 1;
         st[play::kMoving] = 1;
         stageTimer = 0;
@@ -120,14 +121,14 @@ void GamePlayScene::button_pushed_DOWN() {
         play::moveDown(*this, 250, endStep(true, true));
         playSound("mecha23_c.wav");
     } else if (floor >= 1 && floor <= 4) {
-        stopAllActions();
+        stopAllActionsByTag(play::kLiftShakeStepTag);
         st[play::kMoving] = 1;
         st[play::kFloor] = floor + 1;
         if (floor == 3) st[play::kSignShown] = 0;
         play::moveDown(*this, 100, endStep(false, floor != 3));
         playSound("mecha23_c.wav");
     } else if (floor == 5) {
-        stopAllActions();
+        stopAllActionsByTag(play::kLiftShakeStepTag);
         st[play::kMoving] = 1;
         st[play::kPassedFive] = 1;
         play::moveDown(*this, 100, [this] {
@@ -141,7 +142,7 @@ void GamePlayScene::button_pushed_DOWN() {
         });
         playSound("mecha23_c.wav");
     } else if (floor == 6) {
-        stopAllActions();
+        stopAllActionsByTag(play::kLiftShakeStepTag);
         st[play::kFloor] = 7;
         st[play::kMoving] = 1;
         play::runSteps(*this, {play::wait(0.5), play::step([this] {

@@ -573,28 +573,40 @@ void room16Use(GamePlayScene& scene) {
     }
 }
 
-// Room 15: three moves after the switch the way closes and the light goes.
-void room15AfterMove(GamePlayScene& scene, BirdClass& hero) {
+// Room 15: the third move after the switch closes the way and the light goes.
+void room15SwitchOff(GamePlayScene& scene) {
+    scene.exitOpen = 0;
+    if (BirdClass* hero = scene.heroine())
+        if (hero->marker) hero->marker->runAction(FadeIn::create(1.0));
+    for (int k : {9, 11})
+        if (Sprite* s = slot(scene, k)) s->runAction(FadeOut::create(1.0));
+    scene.stageState[1] = 0;
+    if (Sprite* s = slot(scene, 2)) s->setOpacity(255);
+    if (Sprite* s = slot(scene, 3)) s->setOpacity(0);
+    if (Sprite* s = slot(scene, 7)) {
+        s->setOpacity(0);
+        s->setTexture("sd12_5_3_3.png");
+    }
+    const int box = scene.stageState[4];
+    if (Sprite* s = slot(scene, 5)) s->setTexture(box == 0 ? "g_s12_5d.png" : box == 1 ? "g_s12_5e.png" : "g_s12_5f.png");
+    sound(scene, "crash09.wav");
+}
+
+// A block's move counts towards the three as well.
+void room15Moved(GamePlayScene& scene) {
+    const BirdClass* piece = scene.draggedPiece;
+    if (!piece || piece->kind() == kPlayerTag) return;
+    if (scene.exitOpen == 1 && scene.clearStarted == 0 && scene.moveCount >= 3) room15SwitchOff(scene);
+}
+
+void room15AfterMove(GamePlayScene& scene, BirdClass&) {
     if (scene.exitOpen != 1 || scene.clearStarted != 0) return;
     if (scene.moveCount == 1) {
         if (Sprite* s = slot(scene, 7)) s->setTexture("sd12_5_3_2.png");
     } else if (scene.moveCount == 2) {
         if (Sprite* s = slot(scene, 7)) s->setTexture("sd12_5_3_1.png");
-    } else if (scene.moveCount == 3) {
-        scene.exitOpen = 0;
-        if (hero.marker) hero.marker->runAction(FadeIn::create(1.0));
-        for (int k : {9, 11})
-            if (Sprite* s = slot(scene, k)) s->runAction(FadeOut::create(1.0));
-        scene.stageState[1] = 0;
-        if (Sprite* s = slot(scene, 2)) s->setOpacity(255);
-        if (Sprite* s = slot(scene, 3)) s->setOpacity(0);
-        if (Sprite* s = slot(scene, 7)) {
-            s->setOpacity(0);
-            s->setTexture("sd12_5_3_3.png");
-        }
-        const int lamp = scene.stageState[4];
-        if (Sprite* s = slot(scene, 5)) s->setTexture(lamp == 0 ? "g_s12_5d.png" : lamp == 1 ? "g_s12_5e.png" : "g_s12_5f.png");
-        sound(scene, "crash09.wav");
+    } else if (scene.moveCount >= 3) {
+        room15SwitchOff(scene);
     }
 }
 
@@ -603,6 +615,7 @@ void room15AfterMove(GamePlayScene& scene, BirdClass& hero) {
 std::vector<RoomScript> scripts15to16() {
     RoomScript room15;
     room15.room = 15;
+    room15.moved = room15Moved;
     room15.afterMove = room15AfterMove;
     room15.taps = room15Taps;
     room15.useAction = room15Use;

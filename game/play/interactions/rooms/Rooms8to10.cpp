@@ -272,11 +272,11 @@ void room9FittingButton(GamePlayScene& scene, LayerColor* overlay, const char* n
 void room9OpenLock(GamePlayScene& scene, const char* backdrop) {
     LayerColor* overlay = openCloseUp(scene, backdrop, fromCentre(scene, 100, 290));
     if (!overlay) return;
+    // Under the dials: where it overlaps dial 1 the dial takes the tap.
+    room9FittingButton(scene, overlay, "c_s9_2_s3.png", "c_s9_2_s4.png", false);
     // Digit sprites of an earlier close-up are gone with it.
     scene.digitSprites.fill(nullptr);
     addPanel(scene, overlay, room9Dials(scene, scene.stageState[10] == 1));
-    // Over the dials, so its own place always takes the tap.
-    room9FittingButton(scene, overlay, "c_s9_2_s3.png", "c_s9_2_s4.png", false);
 }
 
 void room9SecretButton(GamePlayScene& scene, BirdClass* hero) {
