@@ -165,6 +165,8 @@ TEST(ContentTexts, HintPagesStateTheRoomsRules) {
     if (!assetsAvailable()) GTEST_SKIP() << "LUMBRAVA_ASSETS is not set";
     const HintRule kRules[] = {
         {"hint_12_3.plist", {"覆い", "どれか一つ"}, "one melted cover next to the exit opens the way"},
+        {"hint_13_1.plist", {"スイッチ", "錠"}, "the box's lock answers only while the switch is on"},
+        {"hint_13_3.plist", {"スイッチ", "錠", "3 8 5"}, "the switch comes before the lock"},
         {"hint_15_2.plist", {"岩を壊す前", "松明"}, "a torch lit before the rock is broken loses the pickaxe"},
         {"hint_15_3.plist", {"岩を壊す前", "階段へ戻って"}, "the same, and how to start again"},
         {"hint_15_3.plist", {"右の下側、左上、", "右上の順"}, "the holders burn only in this order"},
