@@ -171,6 +171,7 @@ TEST(ContentTexts, HintPagesStateTheRoomsRules) {
         {"hint_15_3.plist", {"岩を壊す前", "階段へ戻って"}, "the same, and how to start again"},
         {"hint_15_3.plist", {"右の下側、左上、", "右上の順"}, "the holders burn only in this order"},
         {"hint_16_3.plist", {"3列目・下から4段目", "6列目・4段目、2列目・2段目"}, "the stairs walk"},
+        {"hint_17_2.plist", {"右側"}, "the lamp put out opens the way across the upper part"},
         {"hint_18_3.plist", {"はしご", "分解", "松明"}, "the third torch is the split ladder's pole"},
     };
     for (const HintRule& r : kRules) {
