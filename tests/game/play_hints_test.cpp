@@ -579,7 +579,8 @@ TEST_P(TutorialCases, RunsOnceWithItsLinesAndHelpPicture) {
 // Without the label texts every line is the compiled-in default: the same
 // conversation.
 TEST_P(TutorialCases, DefaultsAreTheSameLines) {
-    overrideAsset("label_texts.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
+    overrideAsset("label_texts.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
     LocAssets::getInstance()->ReadLanguageFiles();
     ASSERT_EQ(LocAssets::getInstance()->GetLabelText("STAGE_01_0", "<missing>"), "<missing>");
     EXPECT_NE(runLines(GetParam()), nullptr);
