@@ -152,4 +152,43 @@ TEST(ContentTexts, HintPages) {
     }
 }
 
+// Hints that the rooms' rules make easy to get wrong: each row is a rule of
+// the room that some page of the hint must state (all its fragments on one
+// page).
+struct HintRule {
+    const char* file;
+    std::vector<const char*> fragments;
+    const char* rule;
+};
+
+TEST(ContentTexts, HintPagesStateTheRoomsRules) {
+    if (!assetsAvailable()) GTEST_SKIP() << "LUMBRAVA_ASSETS is not set";
+    const HintRule kRules[] = {
+        {"hint_12_3.plist", {"覆い", "どれか一つ"}, "one melted cover next to the exit opens the way"},
+        {"hint_13_1.plist", {"スイッチ", "錠"}, "the box's lock answers only while the switch is on"},
+        {"hint_13_3.plist", {"スイッチ", "錠", "3 8 5"}, "the switch comes before the lock"},
+        {"hint_15_2.plist", {"岩を壊す前", "松明"}, "a torch lit before the rock is broken loses the pickaxe"},
+        {"hint_15_3.plist", {"岩を壊す前", "階段へ戻って"}, "the same, and how to start again"},
+        {"hint_15_3.plist", {"右の下側、左上、", "右上の順"}, "the holders burn only in this order"},
+        {"hint_16_3.plist", {"3列目・下から4段目", "6列目・4段目、2列目・2段目"}, "the stairs walk"},
+        {"hint_17_2.plist", {"右側"}, "the lamp put out opens the way across the upper part"},
+        {"hint_18_3.plist", {"はしご", "分解", "松明"}, "the third torch is the split ladder's pole"},
+    };
+    for (const HintRule& r : kRules) {
+        engine::ValueVector entries = LocAssets::getInstance()->getValueVectorFromFile(r.file);
+        bool stated = false;
+        for (const engine::Value& entry : entries) {
+            if (entry.getType() != engine::Value::Type::Map) continue;
+            auto comment = entry.asValueMap().find("comment");
+            if (comment == entry.asValueMap().end() || comment->second.getType() != engine::Value::Type::String)
+                continue;
+            const std::string& page = comment->second.asString();
+            bool all = true;
+            for (const char* f : r.fragments) all = all && page.find(f) != std::string::npos;
+            stated = stated || all;
+        }
+        EXPECT_TRUE(stated) << r.file << ": " << r.rule;
+    }
+}
+
 }  // namespace

@@ -491,41 +491,67 @@ TEST_F(HintTest, ARewardShownWhileEarlierPagesEndKeepsItsPages) {
 
 // --- tutorial ---------------------------------------------------------------------------------
 
+struct TutorialLine {
+    const char* key;
+    const char* speaker;
+    const char* text;  // the conversation line, shown from the label texts or as the default
+};
+
 struct TutorialCase {
     int room;
     const char* key;
-    std::vector<const char*> lines;  // label keys in order
-    std::vector<const char*> speakers;
+    std::vector<TutorialLine> lines;  // in order
     const char* help;
 };
 
-class TutorialCases : public PlayTest, public ::testing::WithParamInterface<TutorialCase> {};
+void PrintTo(const TutorialCase& c, std::ostream* os) { *os << "room " << c.room; }
+
+class TutorialCases : public PlayTest, public ::testing::WithParamInterface<TutorialCase> {
+protected:
+    void TearDown() override {
+        PlayTest::TearDown();
+        LocAssets::getInstance()->ReadLanguageFiles();  // the shipped label texts again
+    }
+
+    // Runs the room's tutorial from the stair entry through its lines; returns
+    // the scene, showing its last line.
+    GamePlayScene* runLines(const TutorialCase& c) {
+        GamePlayScene* p = open(c.room);
+        if (!p) return nullptr;
+        harness->advanceSeconds(4.4);
+        EXPECT_EQ(key(c.key), 0);
+        harness->advanceSeconds(0.2);
+        EXPECT_EQ(key(c.key), 1);
+        Node* tap = p->getChildByTag(998);
+        EXPECT_NE(tap, nullptr);
+        if (tap) {
+            EXPECT_EQ(tap->getLocalZOrder(), 200);
+        }
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            if (i > 0) {
+                harness->advanceSeconds(0.6);
+                harness->tap(Vec2(320, 228));  // over the item bar: the tutorial takes it
+                harness->advanceFrames(1);
+            }
+            auto* text = dynamic_cast<Label*>(p->getChildByTag(play::kLabelTag));
+            EXPECT_NE(text, nullptr) << c.lines[i].key;
+            if (text) {
+                EXPECT_EQ(text->getString(), c.lines[i].text) << c.lines[i].key;
+            }
+            auto* speaker = dynamic_cast<Sprite*>(p->getChildByTag(999));
+            EXPECT_NE(speaker, nullptr) << c.lines[i].key;
+            if (speaker) {
+                EXPECT_EQ(speaker->getFileName(), c.lines[i].speaker) << c.lines[i].key;
+            }
+        }
+        return p;
+    }
+};
 
 TEST_P(TutorialCases, RunsOnceWithItsLinesAndHelpPicture) {
     const TutorialCase& c = GetParam();
-    GamePlayScene* p = open(c.room);
+    GamePlayScene* p = runLines(c);
     ASSERT_NE(p, nullptr);
-    harness->advanceSeconds(4.4);
-    EXPECT_EQ(key(c.key), 0);
-    harness->advanceSeconds(0.2);
-    EXPECT_EQ(key(c.key), 1);
-    Node* tap = p->getChildByTag(998);
-    ASSERT_NE(tap, nullptr);
-    EXPECT_EQ(tap->getLocalZOrder(), 200);
-
-    for (std::size_t i = 0; i < c.lines.size(); ++i) {
-        if (i > 0) {
-            harness->advanceSeconds(0.6);
-            harness->tap(Vec2(320, 228));  // over the item bar: the tutorial takes it
-            harness->advanceFrames(1);
-        }
-        auto* text = dynamic_cast<Label*>(p->getChildByTag(play::kLabelTag));
-        ASSERT_NE(text, nullptr) << i;
-        EXPECT_EQ(text->getString(), LocAssets::getInstance()->GetLabelText(c.lines[i], "?")) << i;
-        auto* speaker = dynamic_cast<Sprite*>(p->getChildByTag(999));
-        ASSERT_NE(speaker, nullptr);
-        EXPECT_EQ(speaker->getFileName(), c.speakers[i]) << i;
-    }
     EXPECT_EQ(p->itemSelectState, 0);
 
     harness->advanceSeconds(0.6);
@@ -551,28 +577,58 @@ TEST_P(TutorialCases, RunsOnceWithItsLinesAndHelpPicture) {
     EXPECT_EQ(p->getChildByTag(999), nullptr);
 }
 
+// Without the label texts every line is the compiled-in default: the same
+// conversation.
+TEST_P(TutorialCases, DefaultsAreTheSameLines) {
+    overrideAsset("label_texts.plist",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict/></plist>\n");
+    LocAssets::getInstance()->ReadLanguageFiles();
+    ASSERT_EQ(LocAssets::getInstance()->GetLabelText("STAGE_01_0", "<missing>"), "<missing>");
+    EXPECT_NE(runLines(GetParam()), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rooms, TutorialCases,
     ::testing::Values(
-        TutorialCase{0, "tuto_01", {"STAGE_01_0", "STAGE_01_1", "STAGE_01_2"},
-                     {"tuto_a1.png", "tuto_b1.png", "tuto_a2.png"}, "help_1.png"},
+        TutorialCase{0,
+                     "tuto_01",
+                     {{"STAGE_01_0", "tuto_a1.png", "あ、ヨーム見て！\nあそこに階段があるよ。"},
+                      {"STAGE_01_1", "tuto_b1.png", "思ったより深そうですな。\n嫌な予感がしますぞ。"},
+                      {"STAGE_01_2", "tuto_a2.png", "大丈夫だよ。\nあそこまで行ってみよう。"}},
+                     "help_1.png"},
         TutorialCase{1,
                      "tuto_02",
-                     {"STAGE_02_0", "STAGE_02_1", "STAGE_02_2", "STAGE_02_3", "STAGE_02_4", "STAGE_02_5"},
-                     {"tuto_b1.png", "tuto_b1.png", "tuto_a1.png", "tuto_b1.png", "tuto_a2.png", "tuto_b2.png"},
+                     {{"STAGE_02_0", "tuto_b1.png", "姫さま、あそこの階段は\n鍵がかかっているようですな。"},
+                      {"STAGE_02_1", "tuto_b1.png", "帰るしかなさそうですな。\n残念ですな〜。"},
+                      {"STAGE_02_2", "tuto_a1.png", "まって、あそこの棚が怪しい。\n気にならない？"},
+                      {"STAGE_02_3", "tuto_b1.png", "気になりません！"},
+                      {"STAGE_02_4", "tuto_a2.png", "ちょっと見てくるね。"},
+                      {"STAGE_02_5", "tuto_b2.png", "・・・・・・・・。"}},
                      "help_2.png"},
         TutorialCase{2,
                      "tuto_03",
-                     {"STAGE_03_0", "STAGE_03_1", "STAGE_03_2", "STAGE_03_3", "STAGE_03_4", "STAGE_03_5", "STAGE_03_6"},
-                     {"tuto_a1.png", "tuto_b1.png", "tuto_a1.png", "tuto_a1.png", "tuto_b1.png", "tuto_a1.png",
-                      "tuto_b1.png"},
+                     {{"STAGE_03_0", "tuto_a1.png", "道がない・・・・。\nこれ以上は無理かなぁ。"},
+                      {"STAGE_03_1", "tuto_b1.png", "橋が崩れたのでしょうな。\nしかたありませぬな。"},
+                      {"STAGE_03_2", "tuto_a1.png", "そんな簡単に諦めないの。\n何か方法がきっとあるよ。"},
+                      {"STAGE_03_3", "tuto_a1.png", "ようは橋の代わりになるものが\nあればいいんでしょ？"},
+                      {"STAGE_03_4", "tuto_b1.png", "橋の代わりですか。\n材料があればですな〜。"},
+                      {"STAGE_03_5", "tuto_a1.png", "材料？\n・・・なるほど！！"},
+                      {"STAGE_03_6", "tuto_b1.png", "あ・・・！"}},
                      "help_3.png"},
         TutorialCase{6,
                      "tuto_05",
-                     {"STAGE_07_0", "STAGE_07_1", "STAGE_07_2", "STAGE_07_3", "STAGE_07_4", "STAGE_07_5"},
-                     {"tuto_a1.png", "tuto_b1.png", "tuto_b1.png", "tuto_a1.png", "tuto_b1.png", "tuto_a1.png"},
+                     {{"STAGE_07_0", "tuto_a1.png", "あっ！さっきの荷物\nバラバラになっちゃった。\nもう使えないかな。"},
+                      {"STAGE_07_1", "tuto_b1.png", "姫さま、諦めてはなりませんぞ。\nものは使いようと\n申しますからな。"},
+                      {"STAGE_07_2", "tuto_b1.png", "バラバラに分解してこそ\n役に立つものもありますぞ。\n"},
+                      {"STAGE_07_3", "tuto_a1.png", "えー。\nたとえばどんなの？"},
+                      {"STAGE_07_4", "tuto_b1.png", "すべてがそうですな。\n分解はロマンですからな〜。\n"},
+                      {"STAGE_07_5", "tuto_a1.png", "・・・・・・・。\n"}},
                      "help_5.png"},
-        TutorialCase{7, "tuto_04", {"STAGE_08_0", "STAGE_08_1"}, {"tuto_b1.png", "tuto_b1.png"}, "help_4.png"}),
+        TutorialCase{7,
+                     "tuto_04",
+                     {{"STAGE_08_0", "tuto_b1.png", "姫さま。\n持ち物は\nよく見ておられますかな？"},
+                      {"STAGE_08_1", "tuto_b1.png", "たまに貴重な情報がありますぞ。\n要チェックですな〜。"}},
+                     "help_4.png"}),
     [](const ::testing::TestParamInfo<TutorialCase>& info) { return "Room" + std::to_string(info.param.room); });
 
 TEST_F(PlayTest, TutorialLabelTextsAreAllAuthored) {

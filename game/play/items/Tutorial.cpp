@@ -1,6 +1,7 @@
-// The tutorial of the first rooms of five stages: a few lines beside a
-// speaker picture, then a help picture; each tap shows the next page. It
-// runs once per installation: its stored key is set when it starts.
+// The tutorial of the first rooms of five stages: a few lines of talk between
+// the heroine and her companion beside a speaker picture, then a help picture
+// that shows how to play; each tap shows the next page. It runs once per
+// installation: its stored key is set when it starts.
 
 #include "engine/core/Action.h"
 #include "platform/LocAssets.h"
@@ -31,34 +32,34 @@ struct Tutorial {
 const std::vector<Tutorial>& tutorials() {
     static const std::vector<Tutorial> kTutorials = {
         {0, "tuto_01", "help_1.png",
-         {{"STAGE_01_0", "tuto_a1.png", "主人公をなぞって動かそう"},
-          {"STAGE_01_1", "tuto_b1.png", "壁や物にぶつかるまで進むよ"},
-          {"STAGE_01_2", "tuto_a2.png", "出口までたどり着けばクリア！"}}},
+         {{"STAGE_01_0", "tuto_a1.png", "あ、ヨーム見て！\nあそこに階段があるよ。"},
+          {"STAGE_01_1", "tuto_b1.png", "思ったより深そうですな。\n嫌な予感がしますぞ。"},
+          {"STAGE_01_2", "tuto_a2.png", "大丈夫だよ。\nあそこまで行ってみよう。"}}},
         {1, "tuto_02", "help_2.png",
-         {{"STAGE_02_0", "tuto_b1.png", "ブロックもなぞって動かせる"},
-          {"STAGE_02_1", "tuto_b1.png", "ブロックも何かに当たるまで進む"},
-          {"STAGE_02_2", "tuto_a1.png", "主人公のすぐ隣のブロックは"},
-          {"STAGE_02_3", "tuto_b1.png", "なぞっても動かせないよ"},
-          {"STAGE_02_4", "tuto_a2.png", "ブロックで道を作ろう"},
-          {"STAGE_02_5", "tuto_b2.png", "動かした回数は数えられているよ"}}},
+         {{"STAGE_02_0", "tuto_b1.png", "姫さま、あそこの階段は\n鍵がかかっているようですな。"},
+          {"STAGE_02_1", "tuto_b1.png", "帰るしかなさそうですな。\n残念ですな〜。"},
+          {"STAGE_02_2", "tuto_a1.png", "まって、あそこの棚が怪しい。\n気にならない？"},
+          {"STAGE_02_3", "tuto_b1.png", "気になりません！"},
+          {"STAGE_02_4", "tuto_a2.png", "ちょっと見てくるね。"},
+          {"STAGE_02_5", "tuto_b2.png", "・・・・・・・・。"}}},
         {2, "tuto_03", "help_3.png",
-         {{"STAGE_03_0", "tuto_a1.png", "気になる物の隣に立って"},
-          {"STAGE_03_1", "tuto_b1.png", "その物をタップしてみよう"},
-          {"STAGE_03_2", "tuto_a1.png", "調べたり開けたりできるよ"},
-          {"STAGE_03_3", "tuto_a1.png", "見つけたアイテムは"},
-          {"STAGE_03_4", "tuto_b1.png", "画面下のアイテム欄に入る"},
-          {"STAGE_03_5", "tuto_a1.png", "アイテムをタップして選び"},
-          {"STAGE_03_6", "tuto_b1.png", "使いたい物の前で使おう"}}},
+         {{"STAGE_03_0", "tuto_a1.png", "道がない・・・・。\nこれ以上は無理かなぁ。"},
+          {"STAGE_03_1", "tuto_b1.png", "橋が崩れたのでしょうな。\nしかたありませぬな。"},
+          {"STAGE_03_2", "tuto_a1.png", "そんな簡単に諦めないの。\n何か方法がきっとあるよ。"},
+          {"STAGE_03_3", "tuto_a1.png", "ようは橋の代わりになるものが\nあればいいんでしょ？"},
+          {"STAGE_03_4", "tuto_b1.png", "橋の代わりですか。\n材料があればですな〜。"},
+          {"STAGE_03_5", "tuto_a1.png", "材料？\n・・・なるほど！！"},
+          {"STAGE_03_6", "tuto_b1.png", "あ・・・！"}}},
         {6, "tuto_05", "help_5.png",
-         {{"STAGE_07_0", "tuto_a1.png", "アイテムは組み合わせられる"},
-          {"STAGE_07_1", "tuto_b1.png", "選んだアイテムをもう一度タップすると"},
-          {"STAGE_07_2", "tuto_b1.png", "大きく表示されるよ"},
-          {"STAGE_07_3", "tuto_a1.png", "その状態で別のアイテムを選ぶと"},
-          {"STAGE_07_4", "tuto_b1.png", "二つを組み合わせられる"},
-          {"STAGE_07_5", "tuto_a1.png", "いろいろ試してみよう"}}},
+         {{"STAGE_07_0", "tuto_a1.png", "あっ！さっきの荷物\nバラバラになっちゃった。\nもう使えないかな。"},
+          {"STAGE_07_1", "tuto_b1.png", "姫さま、諦めてはなりませんぞ。\nものは使いようと\n申しますからな。"},
+          {"STAGE_07_2", "tuto_b1.png", "バラバラに分解してこそ\n役に立つものもありますぞ。\n"},
+          {"STAGE_07_3", "tuto_a1.png", "えー。\nたとえばどんなの？"},
+          {"STAGE_07_4", "tuto_b1.png", "すべてがそうですな。\n分解はロマンですからな〜。\n"},
+          {"STAGE_07_5", "tuto_a1.png", "・・・・・・・。\n"}}},
         {7, "tuto_04", "help_4.png",
-         {{"STAGE_08_0", "tuto_b1.png", "困ったときはヒントボタン"},
-          {"STAGE_08_1", "tuto_b1.png", "動画を見るとヒントが読めるよ"}}},
+         {{"STAGE_08_0", "tuto_b1.png", "姫さま。\n持ち物は\nよく見ておられますかな？"},
+          {"STAGE_08_1", "tuto_b1.png", "たまに貴重な情報がありますぞ。\n要チェックですな〜。"}}},
     };
     return kTutorials;
 }
