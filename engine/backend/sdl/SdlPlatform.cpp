@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "engine/core/Application.h"
 #include "engine/backend/sdl/SdlWindowHints.h"
@@ -66,7 +68,26 @@ bool SdlPlatform::init(const Options& options) {
     }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, kDesignW, kDesignH);
     if (!renderer_->ok()) return false;
-    nextTick_ = SDL_GetPerformanceCounter();
+    pacer_.start(FramePacer::Clock::now(), !headless_ && startVsync());
+    return true;
+}
+
+bool SdlPlatform::startVsync() {
+    // Vsync paces the 60 Hz tick only on a display of that rate.
+    SDL_DisplayMode mode;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    if (hz < 59 || hz > 61) {
+        ENGINE_LOGI(kTag, "frames are paced by a timer (the display runs at %d Hz)", hz);
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_RenderSetVSync(sdl_, 1) != 0 || SDL_GetRendererInfo(sdl_, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        ENGINE_LOGI(kTag, "frames are paced by a timer (the renderer offers no vsync)");
+        return false;
+    }
+    ENGINE_LOGI(kTag, "frames are paced by the display's vsync");
     return true;
 }
 
@@ -221,20 +242,11 @@ void SdlPlatform::present() {
 
 void SdlPlatform::pace() {
     if (headless_) return;
-    const std::uint64_t freq = SDL_GetPerformanceFrequency();
-    const std::uint64_t step = freq / 60;
-    nextTick_ += step;
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now > nextTick_ + step * 5) {  // far behind (a dialog, a breakpoint): start afresh
-        nextTick_ = now;
-        return;
-    }
-    if (now < nextTick_) {
-        const std::uint64_t ms = (nextTick_ - now) * 1000 / freq;
-        if (ms > 1) SDL_Delay(Uint32(ms - 1));
-        while (SDL_GetPerformanceCounter() < nextTick_) {
-        }
-    }
+    const bool vsync = pacer_.vsync();
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    const FramePacer::Clock::time_point wake = pacer_.frameDone(now);
+    if (vsync && !pacer_.vsync()) SDL_RenderSetVSync(sdl_, 0);
+    if (wake > now) std::this_thread::sleep_until(wake);
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 // between black bars, and asks the window manager to keep that aspect where
 // it can (X11); the mouse as touch 0 in design points (y up) through the same
 // fit, a press on a bar touching nothing; Esc and Backspace as the back key;
-// F11 for full screen.
+// F11 for full screen. Frames are paced to 60 Hz by sleeping: on the
+// display's vsync where the renderer offers it at 60 Hz, else on a timer.
 // Headless: the offscreen video driver and the software renderer, no window
 // on any display, no pacing.
 //
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/backend/sdl/FramePacer.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 
 struct SDL_Window;
@@ -50,8 +52,10 @@ public:
     void waitForEvents();
     // Shows the last frame (windowed only).
     void present();
-    // Waits for the next 60 Hz tick (windowed only).
+    // Sleeps until the next 60 Hz tick (windowed only).
     void pace();
+    // True while frames wait for the display's vsync.
+    bool vsync() const { return pacer_.vsync(); }
 
     SdlRenderer& renderer() { return *renderer_; }
     SDL_Window* window() const { return window_; }
@@ -69,6 +73,7 @@ private:
     void handleInput(const SDL_Event& e);
     void setBackground(bool background);
     bool paused() const;
+    bool startVsync();
     PictureRect picture() const;
 
     bool headless_ = false;
@@ -80,7 +85,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
-    std::uint64_t nextTick_ = 0;
+    FramePacer pacer_;
 };
 
 }  // namespace engine
