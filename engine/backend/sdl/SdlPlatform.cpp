@@ -55,16 +55,18 @@ bool SdlPlatform::init(const Options& options) {
         ENGINE_LOGE(kTag, "cannot open the window: %s", SDL_GetError());
         return false;
     }
-    if (!headless_) {
-        SDL_SetWindowMinimumSize(window_, kDesignW / 8, kDesignH / 8);
-        if (!askForAspect(window_, kDesignW, kDesignH))
-            ENGINE_LOGI(kTag, "the window system takes no aspect hint: any window shape shows bars");
-    }
     if (!headless_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) {
         ENGINE_LOGE(kTag, "cannot make a renderer: %s", SDL_GetError());
         return false;
+    }
+    // After the renderer: a GL renderer makes the window anew, without the
+    // hints of the old one.
+    if (!headless_) {
+        SDL_SetWindowMinimumSize(window_, kDesignW / 8, kDesignH / 8);
+        if (!askForAspect(window_, kDesignW, kDesignH))
+            ENGINE_LOGI(kTag, "the window system takes no aspect hint: any window shape shows bars");
     }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, kDesignW, kDesignH);
     if (!renderer_->ok()) return false;
