@@ -1,8 +1,8 @@
 #pragma once
 // engine::Renderer on SDL_Renderer. Every frame is drawn into an offscreen
-// target of the design size (640 x 1136 pixels); present() stretches it over
-// the window (exact fit) and screenshots read the target, so headless runs and
-// screenshots need no display.
+// target of the design size (640 x 1136 pixels); present() shows it in the
+// window at the design aspect, centred between black bars, and screenshots
+// read the target, so headless runs and screenshots need no display.
 //
 // Quads arrive in design points (origin bottom-left, y up). Consecutive quads
 // of the same texture (or consecutive solid quads) go out in one
