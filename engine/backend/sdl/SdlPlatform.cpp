@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/core/Application.h"
 #include "engine/backend/sdl/SdlWindowHints.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
 
