@@ -92,6 +92,8 @@ public:
     Host(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
     bool screenshot(const std::string&) override { return true; }  // not part of the frames
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
+    // The desktop's own answer to a quit request the script left.
+    void beforeFrame() { host_.beforeFrame(); }
     bool openRoom(int room) override {
         engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
         if (!scene) return false;
@@ -136,6 +138,7 @@ Replay replay(const std::string& text, Host& host) {
             break;
         }
         if (step == desktop::ScriptRunner::Step::Done) break;
+        host.beforeFrame();
         d->mainLoop(engine::Director::kFrameDt);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (ms > r.slowestMs) {
@@ -181,8 +184,7 @@ void BM_FrontScreensAndRooms(benchmark::State& state) {
     engine::Label::setTextBackend(std::make_shared<engine::SdlTextBackend>());
     engine::AudioEngine::install(std::make_unique<engine::RecordingAudio>());
     desktop::DesktopHost host({host_callbacks::postAddReward, host_callbacks::postIntoStage,
-                               host_callbacks::postEndGame, host_callbacks::postEndGameCannel},
-                              desktop::DesktopHost::QuitMode::Script);
+                               host_callbacks::postEndGame, host_callbacks::postEndGameCannel});
     {
         auto bridge = std::make_unique<engine::InProcessHostBridge>();
         host.registerMethods(*bridge);

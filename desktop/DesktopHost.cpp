@@ -1,7 +1,5 @@
 #include "desktop/DesktopHost.h"
 
-#include <SDL.h>
-
 #include "engine/services/Log.h"
 
 namespace desktop {
@@ -29,39 +27,10 @@ void DesktopHost::registerMethods(engine::InProcessHostBridge& bridge) {
 }
 
 void DesktopHost::requestQuit(std::int32_t screen) {
-    switch (mode_) {
-    case QuitMode::Dialog: {
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-        };
-        const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, window_, "Lumbrava", "Quit the game?",
-                                     SDL_arraysize(buttons), buttons, nullptr};
-        int pressed = 0;
-        if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-            ENGINE_LOGW(kTag, "endGame(%d): cannot ask (%s); staying", int(screen), SDL_GetError());
-            pressed = 0;
-        }
-        ENGINE_LOGI(kTag, "endGame(%d): %s", int(screen), pressed == 1 ? "quit" : "stay");
-        if (pressed == 1) {
-            if (answers_.endGame) answers_.endGame(screen);
-        } else if (answers_.endGameCannel) {
-            answers_.endGameCannel(screen);
-        }
-        break;
-    }
-    case QuitMode::Script: {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (pending_) ENGINE_LOGW(kTag, "endGame(%d): replaces the unanswered request of screen %d", int(screen), *pending_);
-        else ENGINE_LOGI(kTag, "endGame(%d): waiting for the script's answer", int(screen));
-        pending_ = screen;
-        break;
-    }
-    case QuitMode::Stay:
-        ENGINE_LOGI(kTag, "endGame(%d): headless, staying", int(screen));
-        if (answers_.endGameCannel) answers_.endGameCannel(screen);
-        break;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_) ENGINE_LOGW(kTag, "endGame(%d): replaces the unanswered request of screen %d", int(screen), *pending_);
+    else ENGINE_LOGI(kTag, "endGame(%d): asked", int(screen));
+    pending_ = screen;
 }
 
 std::optional<int> DesktopHost::pendingQuit() const {
@@ -69,14 +38,18 @@ std::optional<int> DesktopHost::pendingQuit() const {
     return pending_;
 }
 
-bool DesktopHost::answerQuit(bool quit) {
+bool DesktopHost::answerQuit(bool quit) { return answer(quit, "the script answers"); }
+
+void DesktopHost::beforeFrame() { answer(true, "answered"); }
+
+bool DesktopHost::answer(bool quit, const char* who) {
     std::optional<int> screen;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         screen.swap(pending_);
     }
     if (!screen) return false;
-    ENGINE_LOGI(kTag, "endGame(%d): the script answers %s", *screen, quit ? "quit" : "stay");
+    ENGINE_LOGI(kTag, "endGame(%d): %s %s", *screen, who, quit ? "quit" : "stay");
     if (quit) {
         if (answers_.endGame) answers_.endGame(*screen);
     } else if (answers_.endGameCannel) {

@@ -1,9 +1,11 @@
 #pragma once
-// The desktop's answers to the game's host methods. There are no ads on the
-// desktop: ad calls are logged, a reward is granted on a later frame and the
-// end-of-room ad closes at once. A quit request opens a Yes/No box in a
-// window; headless, it waits for the script's answer, or is answered "stay"
-// when no script runs.
+// The desktop's answers to the game's host methods. There are no ads and no
+// host question on the desktop: ad calls are logged, a reward is granted and
+// the end-of-room ad closes at once, and a quit request (the back key on the
+// title, the stage select or in a room) is answered "quit" before the next
+// frame, as the ads are, so the game's own quit dialog is the only question.
+// Until then a script may answer it itself (host quit, host stay), as a host
+// that asks the player would.
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +13,6 @@
 #include <optional>
 
 #include "engine/host/InProcessHostBridge.h"
-
-struct SDL_Window;
 
 namespace desktop {
 
@@ -25,26 +25,26 @@ public:
         std::function<void(int)> endGame;
         std::function<void(int)> endGameCannel;
     };
-    enum class QuitMode { Dialog, Script, Stay };
 
-    DesktopHost(Answers answers, QuitMode mode, SDL_Window* window = nullptr)
-        : answers_(std::move(answers)), mode_(mode), window_(window) {}
+    explicit DesktopHost(Answers answers) : answers_(std::move(answers)) {}
 
     // Registers every host method in `bridge`; the callables refer to this
     // object, which must outlive the bridge's use.
     void registerMethods(engine::InProcessHostBridge& bridge);
 
-    // The screen of the quit request waiting for an answer, if any.
+    // The screen of the quit request made since the last frame, if any.
     std::optional<int> pendingQuit() const;
-    // Answers the pending quit request; false when none is pending.
+    // Answers that request; false when none is pending.
     bool answerQuit(bool quit);
+    // Before every frame: the desktop's own answer, "quit", to a request
+    // nothing has answered.
+    void beforeFrame();
 
 private:
     void requestQuit(std::int32_t screen);
+    bool answer(bool quit, const char* who);
 
     Answers answers_;
-    QuitMode mode_;
-    SDL_Window* window_;
     mutable std::mutex mutex_;
     std::optional<int> pending_;
 };

@@ -8,7 +8,8 @@
 //   drag X1 Y1 X2 Y2 N        down, N evenly spaced moves, up: one frame each
 //                             (N <= 3600)
 //   back                      back key released, one frame
-//   host quit | host stay     answer the pending quit request (no frame)
+//   host quit | host stay     answer the quit request of the frame just run
+//                             (no frame), before the desktop answers quit
 //   screenshot FILE           PNG of the last frame (no frame)
 //   expect-tag TAG            checks on the running scene (no frame); a
 //   expect-no-tag TAG         failed check ends the run with an error
@@ -88,7 +89,8 @@ class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
     virtual bool screenshot(const std::string& file) = 0;
-    // False when no quit request is pending.
+    // False when no quit request is pending (none was made in the frame just
+    // run: the desktop answers each before the next frame).
     virtual bool answerQuit(bool quit) = 0;
     // The game's stored integers and rooms. A program without the game
     // answers false and -1.

@@ -185,11 +185,8 @@ int runProgram(const Options& o) {
     engine::Label::setTextBackend(std::make_shared<engine::SdlTextBackend>());
     desktop::installAudio(o.headless);
 
-    using Mode = desktop::DesktopHost::QuitMode;
-    desktop::DesktopHost host(
-        {host_callbacks::postAddReward, host_callbacks::postIntoStage, host_callbacks::postEndGame,
-         host_callbacks::postEndGameCannel},
-        !o.headless ? Mode::Dialog : script ? Mode::Script : Mode::Stay, platform.window());
+    desktop::DesktopHost host({host_callbacks::postAddReward, host_callbacks::postIntoStage,
+                               host_callbacks::postEndGame, host_callbacks::postEndGameCannel});
     {
         auto bridge = std::make_unique<engine::InProcessHostBridge>();
         host.registerMethods(*bridge);
@@ -228,6 +225,7 @@ int runProgram(const Options& o) {
             }
             if (step == desktop::ScriptRunner::Step::Done) break;
         }
+        host.beforeFrame();
         director->mainLoop(engine::Director::kFrameDt);
         ++frames;
         if (director->isEnded()) break;

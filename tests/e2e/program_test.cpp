@@ -69,7 +69,7 @@ TEST_F(ProgramTest, SplashThenTitleAndTheQuitRequestAnsweredStay) {
                            "expect-no-tag 7000\n"
                            "screenshot " + shot + "\n");
     ASSERT_EQ(status, 0) << output_;
-    EXPECT_NE(output_.find("endGame(1): waiting for the script's answer"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("endGame(1): the script answers stay"), std::string::npos) << output_;
     engine::Image img;
     ASSERT_TRUE(engine::SdlImageDecoder().decode(shot, img));
     EXPECT_EQ(img.width, 640);
@@ -80,6 +80,36 @@ TEST_F(ProgramTest, SplashThenTitleAndTheQuitRequestAnsweredStay) {
 TEST_F(ProgramTest, QuitAnsweredQuitOpensTheGamesOwnQuestion) {
     const int status = run("wait 4.5\nexpect-scene TitleScene\nback\nhost quit\nwait 1\nexpect-tag 7000\n");
     EXPECT_EQ(status, 0) << output_;
+}
+
+// As in the window: the back key's request is answered at once, the game's own
+// dialog is the one question, the game runs on under it and takes the taps
+// made meanwhile, and its Yes ends the program.
+TEST_F(ProgramTest, TheBackKeyAsksOnceThroughTheGamesOwnDialog) {
+    const int status = run("wait 4.5\n"
+                           "expect-scene TitleScene\n"
+                           "expect-picture t_b_c1.png   # the sound switch, on\n"
+                           "back\n"
+                           "wait 1\n"
+                           "expect-tag 7000\n"
+                           "tap 70 678                  # the sound switch, under the dialog\n"
+                           "drag 320 300 320 800 10\n"
+                           "wait 0.5\n"
+                           "tap 370 678                 # No\n"
+                           "wait 0.5\n"
+                           "expect-no-tag 7000\n"
+                           "expect-picture t_b_c1.png   # nothing of it was carried out after No\n"
+                           "back\n"
+                           "frames 1\n"
+                           "host stay                   # too late: the desktop has answered\n");
+    EXPECT_EQ(status, 1) << output_;
+    EXPECT_NE(output_.find("script.txt:16: host stay: no quit request is pending"), std::string::npos) << output_;
+    EXPECT_NE(output_.find("endGame(1): answered quit"), std::string::npos) << output_;
+    EXPECT_EQ(output_.find("cannot ask"), std::string::npos) << output_;
+
+    // Yes ends the program there: the check after it never runs.
+    EXPECT_EQ(run("wait 4.5\nback\nwait 1\nexpect-tag 7000\ntap 220 678\nframes 60\nexpect-tag 424242\n"), 0)
+        << output_;
 }
 
 TEST_F(ProgramTest, FailedCheckEndsTheRunWithItsLine) {

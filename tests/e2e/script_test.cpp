@@ -302,12 +302,11 @@ TEST_F(ScriptRunTest, ChecksLookAtTheIncomingSceneDuringAFade) {
 // --- host answers ---------------------------------------------------------------------
 
 struct HostFixture {
-    explicit HostFixture(desktop::DesktopHost::QuitMode mode)
+    HostFixture()
         : host({[this](int n) { log.push_back("reward " + std::to_string(n)); },
                 [this] { log.push_back("intoStage"); },
                 [this](int s) { log.push_back("endGame " + std::to_string(s)); },
-                [this](int s) { log.push_back("endGameCannel " + std::to_string(s)); }},
-               mode) {
+                [this](int s) { log.push_back("endGameCannel " + std::to_string(s)); }}) {
         host.registerMethods(bridge);
     }
     void call(const char* name, const char* sig, int arg = 0) {
@@ -325,7 +324,7 @@ struct HostFixture {
 };
 
 TEST(DesktopHost, AdsAreLoggedRewardsGrantedAndTheEndAdClosesAtOnce) {
-    HostFixture f(desktop::DesktopHost::QuitMode::Stay);
+    HostFixture f;
     for (const char* n : {"hideAd", "showAd", "showAdRect", "hideAdRect", "displayEndFullVideoAd",
                           "displayInterstitial"})
         f.call(n, "()V");
@@ -337,22 +336,30 @@ TEST(DesktopHost, AdsAreLoggedRewardsGrantedAndTheEndAdClosesAtOnce) {
     for (const auto& c : f.bridge.calls()) EXPECT_TRUE(c.ok) << c.kind << " " << c.name;
 }
 
-TEST(DesktopHost, QuitRequestHeadlessStaysOrWaitsForTheScript) {
-    HostFixture stay(desktop::DesktopHost::QuitMode::Stay);
-    stay.call("endGame", "(I)V", 1);
-    EXPECT_EQ(stay.log, std::vector<std::string>{"endGameCannel 1"});
-    EXPECT_FALSE(stay.host.pendingQuit());
+TEST(DesktopHost, QuitRequestIsAnsweredQuitBeforeTheNextFrameUnlessTheScriptAnswersFirst) {
+    HostFixture f;
+    f.host.beforeFrame();
+    EXPECT_FALSE(f.host.answerQuit(true)) << "nothing pending yet";
+    EXPECT_TRUE(f.log.empty());
 
-    HostFixture scripted(desktop::DesktopHost::QuitMode::Script);
-    EXPECT_FALSE(scripted.host.answerQuit(true)) << "nothing pending yet";
-    scripted.call("endGame", "(I)V", 3);
-    EXPECT_TRUE(scripted.log.empty());
-    EXPECT_EQ(scripted.host.pendingQuit(), 3);
-    EXPECT_TRUE(scripted.host.answerQuit(true));
-    EXPECT_FALSE(scripted.host.answerQuit(false)) << "answered once only";
-    scripted.call("endGame", "(I)V", 2);
-    EXPECT_TRUE(scripted.host.answerQuit(false));
-    EXPECT_EQ(scripted.log, (std::vector<std::string>{"endGame 3", "endGameCannel 2"}));
+    // No question of the desktop's own: the next frame brings "quit", so the
+    // game shows its dialog.
+    f.call("endGame", "(I)V", 3);
+    EXPECT_TRUE(f.log.empty());
+    EXPECT_EQ(f.host.pendingQuit(), 3);
+    f.host.beforeFrame();
+    EXPECT_FALSE(f.host.pendingQuit());
+    f.host.beforeFrame();
+    EXPECT_FALSE(f.host.answerQuit(false)) << "answered once only";
+
+    // A script answers before that frame, either way.
+    f.call("endGame", "(I)V", 1);
+    EXPECT_TRUE(f.host.answerQuit(false));
+    f.host.beforeFrame();
+    f.call("endGame", "(I)V", 2);
+    EXPECT_TRUE(f.host.answerQuit(true));
+    f.host.beforeFrame();
+    EXPECT_EQ(f.log, (std::vector<std::string>{"endGame 3", "endGameCannel 1", "endGame 2"}));
 }
 
 }  // namespace

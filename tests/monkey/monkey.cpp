@@ -633,9 +633,27 @@ private:
 
     bool back() {
         line("back");
+        const bool asked = quitPending_.has_value();
         director().queueKey(engine::KeyCode::Back, true);
         director().queueKey(engine::KeyCode::Back, false);
-        return frame();
+        if (!frame()) return false;
+        // A request of this frame: answered before the next one, as the
+        // desktop host (quit) or a script (either) does; or left for a late
+        // answer that only another host gives.
+        if (!asked && quitPending_) {
+            if (chance(0.7)) answerQuit(chance(0.3), "");
+            else line("# host: no answer yet (the desktop host answers quit here)");
+        }
+        return true;
+    }
+
+    void answerQuit(bool quit, const char* late) {
+        const int s = *quitPending_;
+        quitPending_.reset();
+        if (*late) line(std::string("# host: ") + (quit ? "quit" : "stay") + late);
+        else line(quit ? "host quit" : "host stay");
+        if (quit) host_callbacks::postEndGame(s);
+        else host_callbacks::postEndGameCannel(s);
     }
 
     // ---- where to touch ----
@@ -732,12 +750,7 @@ private:
     bool hostEvent() {
         const int r = pick(0, 99);
         if (quitPending_ && r < 40) {
-            const bool quit = chance(0.3);
-            line(quit ? "host quit" : "host stay");
-            const int s = *quitPending_;
-            quitPending_.reset();
-            if (quit) host_callbacks::postEndGame(s);
-            else host_callbacks::postEndGameCannel(s);
+            answerQuit(chance(0.3), ", late (the desktop host answers quit before the next frame)");
             return true;
         }
         if (rewardAsked_ && r < 60) {

@@ -3,7 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
+#include "engine/backend/sdl/SdlWindowHints.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
@@ -52,47 +55,71 @@ bool SdlPlatform::init(const Options& options) {
         ENGINE_LOGE(kTag, "cannot open the window: %s", SDL_GetError());
         return false;
     }
-    if (!headless_) SDL_SetWindowMinimumSize(window_, kDesignW / 8, kDesignH / 8);
     if (!headless_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     if (!sdl_) {
         ENGINE_LOGE(kTag, "cannot make a renderer: %s", SDL_GetError());
         return false;
     }
+    // After the renderer: a GL renderer makes the window anew, without the
+    // hints of the old one.
+    if (!headless_) {
+        SDL_SetWindowMinimumSize(window_, kDesignW / 8, kDesignH / 8);
+        if (!askForAspect(window_, kDesignW, kDesignH))
+            ENGINE_LOGI(kTag, "the window system takes no aspect hint: any window shape shows bars");
+    }
     renderer_ = std::make_unique<SdlRenderer>(sdl_, kDesignW, kDesignH);
     if (!renderer_->ok()) return false;
-    nextTick_ = SDL_GetPerformanceCounter();
+    pacer_.start(FramePacer::Clock::now(), !headless_ && startVsync());
     return true;
 }
 
-Vec2 SdlPlatform::toDesign(int x, int y) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    if (w <= 0 || h <= 0) return Vec2();
-    return Vec2(float(x) * kDesignW / float(w), float(kDesignH) - float(y) * kDesignH / float(h));
+bool SdlPlatform::startVsync() {
+    // Vsync paces the 60 Hz tick only on a display of that rate.
+    SDL_DisplayMode mode;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    const int hz = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    if (hz < 59 || hz > 61) {
+        ENGINE_LOGI(kTag, "frames are paced by a timer (the display runs at %d Hz)", hz);
+        return false;
+    }
+    SDL_RendererInfo info;
+    if (SDL_RenderSetVSync(sdl_, 1) != 0 || SDL_GetRendererInfo(sdl_, &info) != 0 ||
+        !(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+        ENGINE_LOGI(kTag, "frames are paced by a timer (the renderer offers no vsync)");
+        return false;
+    }
+    ENGINE_LOGI(kTag, "frames are paced by the display's vsync");
+    return true;
 }
 
+PictureRect SdlPlatform::picture() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    return fitPicture(w, h, Size(kDesignW, kDesignH));
+}
+
+Vec2 SdlPlatform::toDesign(int x, int y) const {
+    const PictureRect r = picture();
+    if (r.w <= 0 || r.h <= 0) return Vec2();
+    return Vec2(float(x - r.x) * kDesignW / float(r.w), float(kDesignH) - float(y - r.y) * kDesignH / float(r.h));
+}
+
+bool SdlPlatform::onPicture(int x, int y) const { return picture().contains(x, y); }
+
+bool SdlPlatform::paused() const { return background_ || !Director::getInstance()->isAnimating(); }
+
 void SdlPlatform::handle(const SDL_Event& e) {
-    Director* d = Director::getInstance();
-    using Phase = EventDispatcher::TouchPhase;
     switch (e.type) {
     case SDL_QUIT:
         quit_ = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-            mouseDown_ = true;
-            d->queueTouch(Phase::Began, 0, toDesign(e.button.x, e.button.y));
-        }
-        break;
     case SDL_MOUSEMOTION:
-        if (mouseDown_) d->queueTouch(Phase::Moved, 0, toDesign(e.motion.x, e.motion.y));
-        break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-            mouseDown_ = false;
-            d->queueTouch(Phase::Ended, 0, toDesign(e.button.x, e.button.y));
-        }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handleInput(e);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -102,7 +129,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                 mouseDown_ = false;
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                d->queueTouch(Phase::Cancelled, 0, toDesign(x, y));
+                Director::getInstance()->queueTouch(EventDispatcher::TouchPhase::Cancelled, 0, toDesign(x, y));
             }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -122,12 +149,51 @@ void SdlPlatform::handle(const SDL_Event& e) {
             break;
         }
         break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::handleInput(const SDL_Event& e) {
+    if (paused()) {
+        // Nothing made now acts later: the director has dropped (and will
+        // cancel) what it was given, and the press and keys are forgotten here.
+        mouseDown_ = false;
+        backKeysDown_ = 0;
+        return;
+    }
+    Director* d = Director::getInstance();
+    using Phase = EventDispatcher::TouchPhase;
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_ && onPicture(e.button.x, e.button.y)) {
+            mouseDown_ = true;
+            d->queueTouch(Phase::Began, 0, toDesign(e.button.x, e.button.y));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (mouseDown_) d->queueTouch(Phase::Moved, 0, toDesign(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+            mouseDown_ = false;
+            d->queueTouch(Phase::Ended, 0, toDesign(e.button.x, e.button.y));
+        }
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keycode k = e.key.keysym.sym;
         const bool down = e.type == SDL_KEYDOWN;
-        if (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK) {
-            if (!e.key.repeat) d->queueKey(KeyCode::Back, down);
+        const unsigned bit = k == SDLK_ESCAPE ? 1u : k == SDLK_BACKSPACE ? 2u : k == SDLK_AC_BACK ? 4u : 0u;
+        if (bit) {
+            if (e.key.repeat) break;
+            if (down) {
+                backKeysDown_ |= bit;
+                d->queueKey(KeyCode::Back, true);
+            } else if (backKeysDown_ & bit) {
+                backKeysDown_ &= ~bit;
+                d->queueKey(KeyCode::Back, false);
+            }
         } else if (k == SDLK_F11 && down && !e.key.repeat) {
             toggleFullscreen();
         }
@@ -140,6 +206,14 @@ void SdlPlatform::handle(const SDL_Event& e) {
 
 void SdlPlatform::setBackground(bool background) {
     if (background == background_) return;
+    if (background && mouseDown_) {
+        // A press held into the pause ends here; what follows it is dropped.
+        mouseDown_ = false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        Director::getInstance()->queueTouch(EventDispatcher::TouchPhase::Cancelled, 0, toDesign(x, y));
+    }
+    if (background) backKeysDown_ = 0;
     background_ = background;
     ENGINE_LOGI(kTag, "%s", background ? "the window went to the background: the game pauses"
                                        : "the window came back: the game resumes");
@@ -170,20 +244,11 @@ void SdlPlatform::present() {
 
 void SdlPlatform::pace() {
     if (headless_) return;
-    const std::uint64_t freq = SDL_GetPerformanceFrequency();
-    const std::uint64_t step = freq / 60;
-    nextTick_ += step;
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now > nextTick_ + step * 5) {  // far behind (a dialog, a breakpoint): start afresh
-        nextTick_ = now;
-        return;
-    }
-    if (now < nextTick_) {
-        const std::uint64_t ms = (nextTick_ - now) * 1000 / freq;
-        if (ms > 1) SDL_Delay(Uint32(ms - 1));
-        while (SDL_GetPerformanceCounter() < nextTick_) {
-        }
-    }
+    const bool vsync = pacer_.vsync();
+    const FramePacer::Clock::time_point now = FramePacer::Clock::now();
+    const FramePacer::Clock::time_point wake = pacer_.frameDone(now);
+    if (vsync && !pacer_.vsync()) SDL_RenderSetVSync(sdl_, 0);
+    if (wake > now) std::this_thread::sleep_until(wake);
 }
 
 }  // namespace engine

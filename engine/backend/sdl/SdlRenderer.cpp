@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -207,13 +209,54 @@ void SdlRenderer::endFrame() {
     inFrame_ = false;
 }
 
+PictureRect fitPicture(int width, int height, Size design) {
+    PictureRect r;
+    if (width <= 0 || height <= 0 || design.width <= 0 || design.height <= 0) return r;
+    // Compared in whole numbers where they are whole, so the design size and
+    // its multiples fit with no bar.
+    const double across = double(width) * double(design.height), down = double(height) * double(design.width);
+    if (across <= down) {
+        r.w = width;
+        r.h = std::min(height, int(std::lround(double(width) * double(design.height) / double(design.width))));
+    } else {
+        r.h = height;
+        r.w = std::min(width, int(std::lround(double(height) * double(design.width) / double(design.height))));
+    }
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+}
+
 void SdlRenderer::present() {
     if (!target_) return;
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
-    SDL_RenderCopy(sdl_, target_, nullptr, nullptr);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) == 0) {
+        const PictureRect r = fitPicture(w, h, design_);
+        const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        if (r.w > 0 && r.h > 0) SDL_RenderCopy(sdl_, target_, nullptr, &dst);
+    }
     SDL_RenderPresent(sdl_);
+}
+
+bool SdlRenderer::readPresented(Image& out) {
+    out = Image();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(sdl_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(std::size_t(w) * std::size_t(h) * 4);
+    const bool ok = SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+    SDL_SetRenderTarget(sdl_, previous);
+    if (!ok) {
+        ENGINE_LOGW(kTag, "cannot read the window: %s", SDL_GetError());
+        out = Image();
+    }
+    return ok;
 }
 
 bool SdlRenderer::readPixels(Image& out) {
@@ -276,10 +319,12 @@ bool savePng(const Image& image, const std::string& path) {
 
 // --- offscreen -------------------------------------------------------------------
 
-OffscreenRenderer::OffscreenRenderer(int width, int height) {
+OffscreenRenderer::OffscreenRenderer(int width, int height, int outputWidth, int outputHeight) {
     // Frames are drawn into the renderer's target and read from there; the
-    // surface it would present onto is never shown, so one pixel does.
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    // surface it presents onto is never shown, so one pixel does unless a
+    // test looks at it.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, outputWidth), std::max(1, outputHeight), 32,
+                                              SDL_PIXELFORMAT_RGBA32);
     if (surface_) sdl_ = SDL_CreateSoftwareRenderer(surface_);
     if (!sdl_) {
         ENGINE_LOGE(kTag, "cannot make a software renderer: %s", SDL_GetError());

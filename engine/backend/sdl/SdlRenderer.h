@@ -1,8 +1,8 @@
 #pragma once
 // engine::Renderer on SDL_Renderer. Every frame is drawn into an offscreen
-// target of the design size (640 x 1136 pixels); present() stretches it over
-// the window (exact fit) and screenshots read the target, so headless runs and
-// screenshots need no display.
+// target of the design size (640 x 1136 pixels); present() shows it in the
+// window at the design aspect, centred between black bars, and screenshots
+// read the target, so headless runs and screenshots need no display.
 //
 // Quads arrive in design points (origin bottom-left, y up). Consecutive quads
 // of the same texture (or consecutive solid quads) go out in one
@@ -24,6 +24,15 @@ struct SDL_Vertex;
 
 namespace engine {
 
+// Where a picture of the design aspect lies in an output of `width` x
+// `height` pixels: as large as fits, centred; the rest are bars. A 0 x 0
+// rectangle for an empty output.
+struct PictureRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+PictureRect fitPicture(int width, int height, Size design = Size(640, 1136));
+
 class SdlRenderer : public Renderer {
 public:
     // Draws with `sdl` (not owned; must outlive this object). False from
@@ -41,13 +50,17 @@ public:
     void drawSolid(const Quad& dst, Color4B color) override;
     void endFrame() override;
 
-    // Shows the last frame in the window, stretched to its size.
+    // Shows the last frame in the window at fitPicture() of its output size,
+    // with black bars around it.
     void present();
 
     // Pixels of the last frame (RGBA, rows top to bottom).
     bool readPixels(Image& out);
     // PNG of the last frame; false (with one log line) on failure.
     bool saveScreenshot(const std::string& path);
+    // The whole output as the last present() left it, bars included (a
+    // software renderer keeps it; tests).
+    bool readPresented(Image& out);
 
     SDL_Renderer* sdl() const { return sdl_; }
     // The SDL texture of `texture`, uploaded now if needed (null when empty).
@@ -83,10 +96,12 @@ private:
 bool savePng(const Image& image, const std::string& path);
 
 // A software renderer drawing into memory, with no window and no video
-// subsystem (tests, benchmarks).
+// subsystem (tests, benchmarks). Its frames live in the target; present()
+// goes to a surface of `outputWidth` x `outputHeight` (one pixel unless a
+// test wants to see the presented picture).
 class OffscreenRenderer {
 public:
-    OffscreenRenderer(int width = 640, int height = 1136);
+    OffscreenRenderer(int width = 640, int height = 1136, int outputWidth = 1, int outputHeight = 1);
     ~OffscreenRenderer();
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
