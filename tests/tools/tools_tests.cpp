@@ -183,6 +183,7 @@ TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
     f.pages = 1;
     f.pageFiles[0] = "f_0.png";
     f.chars.push_back({0x3042, 1, 2, 20, 31, 0, 3, 26, 0});
+    f.kernings.push_back({65, 86, -2});
     FontFile back;
     std::string err;
     ASSERT_TRUE(parseFontText(writeFontText(f), back, err)) << err;
@@ -191,6 +192,10 @@ TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
     ASSERT_EQ(back.chars.size(), 1u);
     EXPECT_EQ(back.chars[0].id, 0x3042u);
     EXPECT_EQ(back.chars[0].xadvance, 26);
+    ASSERT_EQ(back.kernings.size(), 1u);
+    EXPECT_EQ(back.kernings[0].first, 65u);
+    EXPECT_EQ(back.kernings[0].second, 86u);
+    EXPECT_EQ(back.kernings[0].amount, -2);
 
     std::string good = writeFontText(f);
     const std::string broken[] = {
@@ -198,6 +203,8 @@ TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
         good.substr(good.find("common")),                                  // no info line
         std::string(good).replace(good.find("chars count=1"), 13, "chars count=2"),
         std::string(good).replace(good.find("lineHeight=38"), 13, "lineHeight=x"),
+        std::string(good).replace(good.find("kernings count=1"), 16, "kernings count=3"),
+        std::string(good).replace(good.find("amount=-2"), 9, "amount=-"),
     };
     for (const auto& text : broken) EXPECT_FALSE(parseFontText(text, back, err)) << text;
 }
@@ -364,6 +371,31 @@ TEST_F(GenerateTree, BitmapFontCoversTheAuthoredTextAndAscii) {
             if (pixel(*page, x, y).a > 128) ++ink;
     EXPECT_GT(ink, 10);
     EXPECT_EQ(pixel(*page, page->width - 1, page->height - 1).a, 0);
+
+    // The font's own kerning: A and V, and P and a full stop close up; the
+    // kana and the ideograph of the texts pair with nothing.
+    auto kerning = [&](char32_t first, char32_t second) {
+        for (const auto& k : f.kernings)
+            if (k.first == unsigned(first) && k.second == unsigned(second)) return k.amount;
+        return 0;
+    };
+    EXPECT_LT(kerning(U'A', U'V'), 0);
+    EXPECT_LT(kerning(U'P', U'.'), 0);
+    for (const auto& k : f.kernings) {
+        EXPECT_NE(k.amount, 0);
+        for (unsigned c : {k.first, k.second}) EXPECT_TRUE(c != 0x3042 && c != 0x968e) << c;
+    }
+}
+
+// A character of the texts that the font cannot draw fails the build and is
+// named, rather than going missing from every label that shows it.
+TEST_F(GenerateTree, TextCharacterTheFontLacksFailsTheBitmapFont) {
+    writeFile(src / "Localize/CN/event_002.plist",
+              "<plist><array><dict><key>comment</key><string>a\xf0\x90\x80\x80" "b</string></dict></array></plist>\n");
+    Report r = run(root / "out");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("Localize/CN/f.fnt: "), std::string::npos) << r.errors[0];
+    EXPECT_NE(r.errors[0].find("lacks 1 character the texts use: U+10000"), std::string::npos) << r.errors[0];
 }
 
 TEST_F(GenerateTree, OutputIsTheSameOnEveryRun) {

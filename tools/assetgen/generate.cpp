@@ -185,15 +185,18 @@ bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector
     const engine::Color4B colour{e.colour.r, e.colour.g, e.colour.b, e.colour.a};
     const int fontH = font.height();
     std::vector<Glyph> glyphs;
+    std::vector<char32_t> drawn;
     for (char32_t ch : chars) {
-        if (!font.hasGlyph(ch)) continue;
         TtfFont::GlyphMetrics m;
-        if (!font.glyphMetrics(ch, m)) continue;
+        if (!font.hasGlyph(ch) || !font.glyphMetrics(ch, m)) continue;
         Glyph g{ch, false, {}, m.advance};
         g.drawn = font.renderGlyph(ch, colour, g.image);
         glyphs.push_back(std::move(g));
+        drawn.push_back(ch);
     }
     if (glyphs.empty()) { error = "the font has none of the characters"; return false; }
+    error = missingCharacters(chars, drawn, fontFile);
+    if (!error.empty()) return false;
 
     constexpr int kPage = 1024, kPad = 1;
     FontFile f;
@@ -203,6 +206,7 @@ bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector
     const int yoff = std::max(0, (e.height - fontH) / 2);
     f.base = yoff + font.ascent();
     f.scaleW = f.scaleH = kPage;
+    if (!kerningPairs(fontFile, e.width, drawn, f.kernings, error)) return false;
 
     std::vector<Image> pages;
     int x = kPad, y = kPad, rowH = 0;
