@@ -390,3 +390,12 @@ TEST(TextFit, TextBoxAndSpeakerPlatesStandInsideTheWindow) {
     for (const std::string& plate : plates) EXPECT_EQ(labelSpill(decoded(plate)), "") << plate;
     EXPECT_EQ(labelSpill(decoded("i_h1.png")), "");
 }
+
+TEST(TextFit, GalleryCardsKeepTheirCaptionsInside) {
+    for (int k = 1; k <= 24; ++k) {
+        for (const char* kind : {"s_i", "s_t"}) {
+            const std::string card = kind + std::to_string(k) + ".png";
+            EXPECT_EQ(labelSpill(decoded(card)), "") << card;
+        }
+    }
+}

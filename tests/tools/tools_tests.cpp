@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "generate.h"
+#include "labelfit.h"
 #include "manifest.h"
 
 namespace fs = std::filesystem;
@@ -207,6 +208,36 @@ TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
         std::string(good).replace(good.find("amount=-2"), 9, "amount=-"),
     };
     for (const auto& text : broken) EXPECT_FALSE(parseFontText(text, back, err)) << text;
+}
+
+// ------------------------------------------------------- picture labels
+
+// Size 0 draws characters 10 wide and lines 20 high, size 1 5 wide and 10 high.
+TEST(LabelFit, LargestSizeWholeOrBrokenAtBlanks) {
+    const MeasureLine measure = [](std::size_t size, const std::string& line, int& w, int& h) {
+        w = static_cast<int>(line.size()) * (size == 0 ? 10 : 5);
+        h = size == 0 ? 20 : 10;
+    };
+    struct Case {
+        std::vector<std::string> label;
+        int maxW, maxH;
+        std::vector<std::string> lines;
+        std::size_t size;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{"name", "ab"}, 50, 50, {"name", "ab"}, 0, true},              // whole at the largest size
+        {{"name", "abc def"}, 50, 70, {"name", "abc", "def"}, 0, true},  // broken rather than smaller
+        {{"name", "abc def"}, 50, 50, {"name", "abc def"}, 1, true},     // too tall broken: smaller, whole
+        {{"ab", "a  b c d e"}, 36, 70, {"ab", "a b c d", "e"}, 1, true},  // blanks run together
+        {{"abcdefghijklmno"}, 50, 50, {"abcdefghijklmno"}, 1, false},   // no blank to break at
+    };
+    for (const auto& c : cases) {
+        FittedLabel f = fitLabel(c.label, c.maxW, c.maxH, 2, measure);
+        EXPECT_EQ(f.lines, c.lines) << c.label.back();
+        EXPECT_EQ(f.size, c.size) << c.label.back();
+        EXPECT_EQ(f.fits, c.fits) << c.label.back();
+    }
 }
 
 // ------------------------------------------------------- generating a tree

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bmfont.h"
+#include "labelfit.h"
 #include "engine/backend/sdl/SdlFont.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -66,19 +67,12 @@ public:
 
     // The picture's name and label, white on a dark shadow, as one picture;
     // false when a line cannot be rendered.
-    bool render(const std::vector<std::string>& lines, int maxW, int maxH, Image& out) const {
-        std::size_t pick = fonts_.size() - 1;
-        for (std::size_t i = 0; i < fonts_.size(); ++i) {
-            int totalH = 0, widest = 0;
-            for (const auto& l : lines) {
-                int w = 0, h = 0;
-                fonts_[i].measure(l, w, h);
-                widest = std::max(widest, w);
-                totalH += h;
-            }
-            if (widest + 1 <= maxW && totalH + 1 <= maxH) { pick = i; break; }
-        }
-        const TtfFont& font = fonts_[pick];
+    bool render(const std::vector<std::string>& label, int maxW, int maxH, Image& out) const {
+        const FittedLabel fitted =
+            fitLabel(label, maxW, maxH, fonts_.size(),
+                     [this](std::size_t i, const std::string& l, int& w, int& h) { fonts_[i].measure(l, w, h); });
+        const std::vector<std::string>& lines = fitted.lines;
+        const TtfFont& font = fonts_[fitted.size];
         constexpr engine::Color4B kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
         std::vector<Image> white;
         int w = 0, h = 0;
