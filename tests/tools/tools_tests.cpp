@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "bmfont.h"
@@ -516,14 +517,25 @@ TEST_F(BuiltAssets, SoundFilesOpenWithTheMixerWhateverTheirExtension) {
     engine::closeMixerForChecks();
 }
 
+// Drawn from the build's CJK font, with its kerning, and holding every
+// character of the authored texts.
 TEST_F(BuiltAssets, BitmapFontsAreInTheLanguageFolderAndTheRoot) {
+    const std::string face =
+        engine::TtfFont(setting("LUMBRAVA_CJK_FONT", LUMBRAVA_TEST_CJK_FONT), 20).familyName();
+    ASSERT_FALSE(face.empty());
+    const std::vector<char32_t> used = collectFontCharacters(LUMBRAVA_TEST_SOURCE_ASSETS);
+    ASSERT_GT(used.size(), 500u);
     for (const char* name : {"font001.fnt", "titleFont.fnt", "Localize/CN/font001.fnt", "Localize/CN/titleFont.fnt"}) {
         fs::path file = dir / name;
         FontFile f;
         std::string err;
         ASSERT_TRUE(parseFontText(readFile(file), f, err)) << name << ": " << err;
-        EXPECT_GT(f.chars.size(), 94u) << name;
+        EXPECT_EQ(f.face, face) << name;
         EXPECT_GT(f.lineHeight, 0) << name;
+        EXPECT_FALSE(f.kernings.empty()) << name;
+        std::set<char32_t> have;
+        for (const auto& c : f.chars) have.insert(char32_t(c.id));
+        for (char32_t c : used) EXPECT_TRUE(have.count(c)) << name << " lacks " << unsigned(c);
         for (const auto& [id, page] : f.pageFiles) EXPECT_TRUE(fs::exists(file.parent_path() / page)) << page;
     }
     engine::TtfFont ttf((dir / "fonts/FontopoNIHONGO.ttf").string(), 24);
