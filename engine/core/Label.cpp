@@ -143,6 +143,10 @@ std::shared_ptr<const BMFont> BMFont::parse(const std::string& text, const std::
             g.xoffset = num("xoffset"); g.yoffset = num("yoffset"); g.xadvance = num("xadvance");
             g.page = num("page");
             font->glyphs[char32_t(num("id"))] = g;
+        } else if (kind == "kerning") {
+            const int first = num("first"), second = num("second"), amount = num("amount");
+            if (first >= 0 && second >= 0 && amount != 0)
+                font->kernings[{char32_t(first), char32_t(second)}] = amount;
         }
     }
     if (!sawCommon || font->pages.empty() || font->lineHeight <= 0) {
@@ -319,6 +323,9 @@ std::shared_ptr<const Label::Shaped> Label::shape(const std::string& text) const
     const std::u32string chars = decodeUtf8(text, &ends, &out->clean);
     out->chars.reserve(chars.size());
     out->lineWidths.assign(1, 0);
+    // The line's last character with a glyph, for the kerning before the next.
+    char32_t previous = 0;
+    bool hasPrevious = false;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         ShapedChar sc;
         sc.end = ends[i];
@@ -326,10 +333,14 @@ std::shared_ptr<const Label::Shaped> Label::shape(const std::string& text) const
         if (chars[i] == U'\n') {
             sc.newline = true;
             out->lineWidths.push_back(0);
+            hasPrevious = false;
         } else if (auto it = bmfont_->glyphs.find(chars[i]); it != bmfont_->glyphs.end()) {
             sc.glyph = &it->second;  // no glyph: skipped
+            if (hasPrevious) out->lineWidths.back() += float(bmfont_->kerning(previous, chars[i]));
             sc.x = out->lineWidths.back();
             out->lineWidths.back() += float(it->second.xadvance);
+            previous = chars[i];
+            hasPrevious = true;
         }
         sc.penAfter = out->lineWidths.back();
         out->chars.push_back(sc);

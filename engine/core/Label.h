@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -55,6 +56,12 @@ struct BMFont {
     int base = 0;
     std::vector<std::string> pages;   // file names relative to the asset root
     std::map<char32_t, BMFontGlyph> glyphs;
+    // Pen moves between two neighbouring characters, from the "kerning" lines.
+    std::map<std::pair<char32_t, char32_t>, int> kernings;
+    int kerning(char32_t first, char32_t second) const {
+        auto it = kernings.find({first, second});
+        return it == kernings.end() ? 0 : it->second;
+    }
     // Null (with one log line) when the file is missing or malformed.
     static std::shared_ptr<const BMFont> load(const std::string& fntFile);
     static std::shared_ptr<const BMFont> parse(const std::string& text, const std::string& dir,

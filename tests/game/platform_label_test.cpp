@@ -295,8 +295,8 @@ TEST_F(TypewriterTest, OneTextFormMakesOnePage) {
 // Every typed step draws as the same text laid out whole by a plain label:
 // the same letters in the same places, and the same box, in each alignment.
 TEST_F(TypewriterTest, TypedStepsDrawAsTheirTextLaidOutWhole) {
-    // Glyphs of their own widths, offsets and advances; '.' is empty and '?'
-    // is not in the font.
+    // Glyphs of their own widths, offsets and advances, two kerning pairs;
+    // '.' is empty and '?' is not in the font.
     std::string fnt = "info face=\"t\" size=8\ncommon lineHeight=12 base=9 pages=1\npage id=0 file=\"var.png\"\n";
     const std::vector<std::pair<char32_t, std::string>> glyphs{
         {U'a', "x=0 y=0 width=6 height=8 xoffset=1 yoffset=2 xadvance=7"},
@@ -308,6 +308,7 @@ TEST_F(TypewriterTest, TypedStepsDrawAsTheirTextLaidOutWhole) {
     };
     for (const auto& [c, rest] : glyphs)
         fnt += "char id=" + std::to_string(static_cast<unsigned long>(c)) + " " + rest + " page=0\n";
+    fnt += "kerning first=97 second=98 amount=-2\nkerning first=98 second=98 amount=1\n";
     dir_.write("var.png", "not decoded by SquareDecoder");
     const std::string font = dir_.write("var.fnt", fnt);
     const std::string page = "ab.c\n\xe3\x81\x82?\xf0\x9f\x98\x80" "b\n\nc a\nbbbbbb";

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "bmfont.h"
@@ -12,6 +13,7 @@
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "generate.h"
+#include "labelfit.h"
 #include "manifest.h"
 
 namespace fs = std::filesystem;
@@ -183,6 +185,7 @@ TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
     f.pages = 1;
     f.pageFiles[0] = "f_0.png";
     f.chars.push_back({0x3042, 1, 2, 20, 31, 0, 3, 26, 0});
+    f.kernings.push_back({65, 86, -2});
     FontFile back;
     std::string err;
     ASSERT_TRUE(parseFontText(writeFontText(f), back, err)) << err;
@@ -191,6 +194,10 @@ TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
     ASSERT_EQ(back.chars.size(), 1u);
     EXPECT_EQ(back.chars[0].id, 0x3042u);
     EXPECT_EQ(back.chars[0].xadvance, 26);
+    ASSERT_EQ(back.kernings.size(), 1u);
+    EXPECT_EQ(back.kernings[0].first, 65u);
+    EXPECT_EQ(back.kernings[0].second, 86u);
+    EXPECT_EQ(back.kernings[0].amount, -2);
 
     std::string good = writeFontText(f);
     const std::string broken[] = {
@@ -198,8 +205,40 @@ TEST(BitmapFontText, RoundTripsAndRejectsBrokenFiles) {
         good.substr(good.find("common")),                                  // no info line
         std::string(good).replace(good.find("chars count=1"), 13, "chars count=2"),
         std::string(good).replace(good.find("lineHeight=38"), 13, "lineHeight=x"),
+        std::string(good).replace(good.find("kernings count=1"), 16, "kernings count=3"),
+        std::string(good).replace(good.find("amount=-2"), 9, "amount=-"),
     };
     for (const auto& text : broken) EXPECT_FALSE(parseFontText(text, back, err)) << text;
+}
+
+// ------------------------------------------------------- picture labels
+
+// Size 0 draws characters 10 wide and lines 20 high, size 1 5 wide and 10 high.
+TEST(LabelFit, LargestSizeWholeOrBrokenAtBlanks) {
+    const MeasureLine measure = [](std::size_t size, const std::string& line, int& w, int& h) {
+        w = static_cast<int>(line.size()) * (size == 0 ? 10 : 5);
+        h = size == 0 ? 20 : 10;
+    };
+    struct Case {
+        std::vector<std::string> label;
+        int maxW, maxH;
+        std::vector<std::string> lines;
+        std::size_t size;
+        bool fits;
+    };
+    const Case cases[] = {
+        {{"name", "ab"}, 50, 50, {"name", "ab"}, 0, true},              // whole at the largest size
+        {{"name", "abc def"}, 50, 70, {"name", "abc", "def"}, 0, true},  // broken rather than smaller
+        {{"name", "abc def"}, 50, 50, {"name", "abc def"}, 1, true},     // too tall broken: smaller, whole
+        {{"ab", "a  b c d e"}, 36, 70, {"ab", "a b c d", "e"}, 1, true},  // blanks run together
+        {{"abcdefghijklmno"}, 50, 50, {"abcdefghijklmno"}, 1, false},   // no blank to break at
+    };
+    for (const auto& c : cases) {
+        FittedLabel f = fitLabel(c.label, c.maxW, c.maxH, 2, measure);
+        EXPECT_EQ(f.lines, c.lines) << c.label.back();
+        EXPECT_EQ(f.size, c.size) << c.label.back();
+        EXPECT_EQ(f.fits, c.fits) << c.label.back();
+    }
 }
 
 // ------------------------------------------------------- generating a tree
@@ -364,6 +403,31 @@ TEST_F(GenerateTree, BitmapFontCoversTheAuthoredTextAndAscii) {
             if (pixel(*page, x, y).a > 128) ++ink;
     EXPECT_GT(ink, 10);
     EXPECT_EQ(pixel(*page, page->width - 1, page->height - 1).a, 0);
+
+    // The font's own kerning: A and V, and P and a full stop close up; the
+    // kana and the ideograph of the texts pair with nothing.
+    auto kerning = [&](char32_t first, char32_t second) {
+        for (const auto& k : f.kernings)
+            if (k.first == unsigned(first) && k.second == unsigned(second)) return k.amount;
+        return 0;
+    };
+    EXPECT_LT(kerning(U'A', U'V'), 0);
+    EXPECT_LT(kerning(U'P', U'.'), 0);
+    for (const auto& k : f.kernings) {
+        EXPECT_NE(k.amount, 0);
+        for (unsigned c : {k.first, k.second}) EXPECT_TRUE(c != 0x3042 && c != 0x968e) << c;
+    }
+}
+
+// A character of the texts that the font cannot draw fails the build and is
+// named, rather than going missing from every label that shows it.
+TEST_F(GenerateTree, TextCharacterTheFontLacksFailsTheBitmapFont) {
+    writeFile(src / "Localize/CN/event_002.plist",
+              "<plist><array><dict><key>comment</key><string>a\xf0\x90\x80\x80" "b</string></dict></array></plist>\n");
+    Report r = run(root / "out");
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_NE(r.errors[0].find("Localize/CN/f.fnt: "), std::string::npos) << r.errors[0];
+    EXPECT_NE(r.errors[0].find("lacks 1 character the texts use: U+10000"), std::string::npos) << r.errors[0];
 }
 
 TEST_F(GenerateTree, OutputIsTheSameOnEveryRun) {
@@ -453,14 +517,25 @@ TEST_F(BuiltAssets, SoundFilesOpenWithTheMixerWhateverTheirExtension) {
     engine::closeMixerForChecks();
 }
 
+// Drawn from the build's CJK font, with its kerning, and holding every
+// character of the authored texts.
 TEST_F(BuiltAssets, BitmapFontsAreInTheLanguageFolderAndTheRoot) {
+    const std::string face =
+        engine::TtfFont(setting("LUMBRAVA_CJK_FONT", LUMBRAVA_TEST_CJK_FONT), 20).familyName();
+    ASSERT_FALSE(face.empty());
+    const std::vector<char32_t> used = collectFontCharacters(LUMBRAVA_TEST_SOURCE_ASSETS);
+    ASSERT_GT(used.size(), 500u);
     for (const char* name : {"font001.fnt", "titleFont.fnt", "Localize/CN/font001.fnt", "Localize/CN/titleFont.fnt"}) {
         fs::path file = dir / name;
         FontFile f;
         std::string err;
         ASSERT_TRUE(parseFontText(readFile(file), f, err)) << name << ": " << err;
-        EXPECT_GT(f.chars.size(), 94u) << name;
+        EXPECT_EQ(f.face, face) << name;
         EXPECT_GT(f.lineHeight, 0) << name;
+        EXPECT_FALSE(f.kernings.empty()) << name;
+        std::set<char32_t> have;
+        for (const auto& c : f.chars) have.insert(char32_t(c.id));
+        for (char32_t c : used) EXPECT_TRUE(have.count(c)) << name << " lacks " << unsigned(c);
         for (const auto& [id, page] : f.pageFiles) EXPECT_TRUE(fs::exists(file.parent_path() / page)) << page;
     }
     engine::TtfFont ttf((dir / "fonts/FontopoNIHONGO.ttf").string(), 24);

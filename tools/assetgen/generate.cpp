@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "bmfont.h"
+#include "labelfit.h"
 #include "engine/backend/sdl/SdlFont.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -66,19 +67,12 @@ public:
 
     // The picture's name and label, white on a dark shadow, as one picture;
     // false when a line cannot be rendered.
-    bool render(const std::vector<std::string>& lines, int maxW, int maxH, Image& out) const {
-        std::size_t pick = fonts_.size() - 1;
-        for (std::size_t i = 0; i < fonts_.size(); ++i) {
-            int totalH = 0, widest = 0;
-            for (const auto& l : lines) {
-                int w = 0, h = 0;
-                fonts_[i].measure(l, w, h);
-                widest = std::max(widest, w);
-                totalH += h;
-            }
-            if (widest + 1 <= maxW && totalH + 1 <= maxH) { pick = i; break; }
-        }
-        const TtfFont& font = fonts_[pick];
+    bool render(const std::vector<std::string>& label, int maxW, int maxH, Image& out) const {
+        const FittedLabel fitted =
+            fitLabel(label, maxW, maxH, fonts_.size(),
+                     [this](std::size_t i, const std::string& l, int& w, int& h) { fonts_[i].measure(l, w, h); });
+        const std::vector<std::string>& lines = fitted.lines;
+        const TtfFont& font = fonts_[fitted.size];
         constexpr engine::Color4B kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
         std::vector<Image> white;
         int w = 0, h = 0;
@@ -185,15 +179,18 @@ bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector
     const engine::Color4B colour{e.colour.r, e.colour.g, e.colour.b, e.colour.a};
     const int fontH = font.height();
     std::vector<Glyph> glyphs;
+    std::vector<char32_t> drawn;
     for (char32_t ch : chars) {
-        if (!font.hasGlyph(ch)) continue;
         TtfFont::GlyphMetrics m;
-        if (!font.glyphMetrics(ch, m)) continue;
+        if (!font.hasGlyph(ch) || !font.glyphMetrics(ch, m)) continue;
         Glyph g{ch, false, {}, m.advance};
         g.drawn = font.renderGlyph(ch, colour, g.image);
         glyphs.push_back(std::move(g));
+        drawn.push_back(ch);
     }
     if (glyphs.empty()) { error = "the font has none of the characters"; return false; }
+    error = missingCharacters(chars, drawn, fontFile);
+    if (!error.empty()) return false;
 
     constexpr int kPage = 1024, kPad = 1;
     FontFile f;
@@ -203,6 +200,7 @@ bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector
     const int yoff = std::max(0, (e.height - fontH) / 2);
     f.base = yoff + font.ascent();
     f.scaleW = f.scaleH = kPage;
+    if (!kerningPairs(fontFile, e.width, drawn, f.kernings, error)) return false;
 
     std::vector<Image> pages;
     int x = kPad, y = kPad, rowH = 0;
