@@ -5,6 +5,7 @@
 
 #include "support/ScriptText.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,10 @@ TEST_F(ProgramTest, BadScriptOrOptionIsRefusedBeforeTheGameStarts) {
 TEST_F(ProgramTest, BadOptionValuesAreRefusedWithTheOptionNamed) {
     const std::string file = (dir_ / "plain.txt").string();
     std::ofstream(file) << "not a folder\n";
+    const std::string fifo = (dir_ / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer
+    const std::string big = (dir_ / "big.txt").string();
+    std::ofstream(big) << std::string(4 * 1024 * 1024, '#') << "\n";
     struct Case {
         std::string args;
         const char* message;
@@ -126,6 +131,9 @@ TEST_F(ProgramTest, BadOptionValuesAreRefusedWithTheOptionNamed) {
         {"--script ''", "--script needs a value"},
         {"--assets ''", "--assets needs a value"},
         {"--script '" + dir_.string() + "'", "is a folder"},
+        {"--script /dev/zero", "the script \"/dev/zero\" is not a regular file"},
+        {"--script '" + fifo + "'", "is not a regular file"},
+        {"--script '" + big + "'", "over the limit of 4194304"},
         {"--assets '" + (dir_ / "missing").string() + "'", "--assets needs a folder"},
         {"--assets '" + file + "'", "is not a folder"},
     };
