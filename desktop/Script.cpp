@@ -18,6 +18,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/StringUtils.h"
 
 namespace desktop {
 
@@ -106,16 +107,7 @@ bool sceneShowsPicture(engine::Node* scene, const std::string& file) {
     });
 }
 
-std::string quoteStart(std::string_view text) {
-    std::size_t chars = 0, end = 0;
-    while (end < text.size() && chars < Script::kQuotedChars) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        ++chars;
-    }
-    if (end >= text.size()) return std::string(text);
-    return std::string(text.substr(0, end)) + "...";
-}
+std::string quoteStart(std::string_view text) { return engine::textStart(text, Script::kQuotedChars); }
 
 // --- parsing -------------------------------------------------------------------------
 

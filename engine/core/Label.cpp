@@ -6,6 +6,7 @@
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "engine/services/StringUtils.h"
 
 namespace engine {
 
@@ -240,15 +241,42 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffse
     return true;
 }
 
+std::size_t Label::keptBytes(const std::string& text) {
+    const std::size_t keep = utf8PrefixBytes(text, kLabelMaxChars);
+    if (keep >= text.size()) return text.size();
+    // The same text set again is not reported again.
+    const std::size_t shown = std::min(keep, text_.size());
+    if (text.size() != cutFrom_ || text.compare(0, shown, text_, 0, shown) != 0)
+        ENGINE_LOGW("label", "a text of %zu bytes is cut to its first %zu characters, the limit: \"%s\"", text.size(),
+                    kLabelMaxChars, textStart(text).c_str());
+    cutFrom_ = text.size();
+    return keep;
+}
+
 void Label::setString(const std::string& text) {
-    if (text == text_ && !layoutDirty_) return;
-    text_ = text;
+    const std::size_t keep = keptBytes(text);
+    if (keep < text.size()) {
+        if (text_.size() == keep && text.compare(0, keep, text_) == 0 && !layoutDirty_) return;
+        text_.assign(text, 0, keep);
+    } else {
+        if (text == text_ && !layoutDirty_) return;
+        text_ = text;
+    }
     layoutDirty_ = true;
     renderDirty_ = true;
     updateContent();
 }
 
 void Label::revealString(const std::string& text, std::size_t bytes) {
+    const std::size_t keep = keptBytes(text);
+    if (keep < text.size()) {
+        reveal(text.substr(0, keep), std::min(bytes, keep));
+        return;
+    }
+    reveal(text, bytes);
+}
+
+void Label::reveal(const std::string& text, std::size_t bytes) {
     bytes = std::min(bytes, text.size());
     if (bmfont_ && (!shaped_ || shaped_->text != text)) shaped_ = shape(text);
     if (text_.size() == bytes && !layoutDirty_ && text.compare(0, bytes, text_) == 0) return;

@@ -3,6 +3,7 @@
 // a TextBackend (SDL2_ttf on the desktop, a measuring double in tests);
 // bitmap-font labels lay out letter quads from a BMFont ".fnt" file here.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,13 @@
 #include "engine/services/Texture.h"
 
 namespace engine {
+
+// The longest text a label shows, in characters: more is cut, with one log
+// line (the game's longest text is 48 characters).
+inline constexpr std::size_t kLabelMaxChars = 4096;
+// The largest picture of a system-font or TTF label, in pixels on a side:
+// lines and characters beyond it are not drawn.
+inline constexpr int kLabelMaxSide = 2048;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
@@ -83,6 +91,7 @@ public:
     bool setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset = Vec2());
     bool isBMFont() const { return bmfont_ != nullptr; }
 
+    // A text over kLabelMaxChars shows its first kLabelMaxChars characters.
     virtual void setString(const std::string& text);
     // Shows the first `bytes` bytes of `text`, cut between characters, and
     // draws as setString of that part would; `text` is laid out once for
@@ -163,7 +172,12 @@ private:
         bool clean = true;  // every byte in a well-formed character
     };
     std::shared_ptr<const Shaped> shape(const std::string& text) const;
+    void reveal(const std::string& text, std::size_t bytes);
+    // Bytes of `text` the label keeps; logs once when that cuts it.
+    std::size_t keptBytes(const std::string& text);
     std::shared_ptr<const Shaped> shaped_;
+    std::size_t cutFrom_ = 0;  // size of the last text cut to the limit
+
 };
 
 }  // namespace engine
