@@ -59,11 +59,22 @@ struct BMFontGlyph {
     int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
 };
 struct BMFont {
+    // Larger files are refused (the game's fonts are 60 KB).
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+    // The range of glyph places, sizes and offsets, and of line metrics, in
+    // pixels: a page is at most 8192 on a side.
+    static constexpr long long kMaxMetric = 8192;
+    static constexpr int kMaxPages = 64;
+
     int lineHeight = 0;
     int base = 0;
     std::vector<std::string> pages;   // file names relative to the asset root
     std::map<char32_t, BMFontGlyph> glyphs;
-    // Null (with one log line) when the file is missing or malformed.
+    // Null (with one log line) when the file is missing, malformed or over
+    // kMaxFileBytes. A field that is not a whole number in its range reads
+    // as 0 (a page or character out of range is left out, a letter on a
+    // missing page is drawn from page 0), with one log line per key naming
+    // the file.
     static std::shared_ptr<const BMFont> load(const std::string& fntFile);
     static std::shared_ptr<const BMFont> parse(const std::string& text, const std::string& dir,
                                                const std::string& nameForLog);
