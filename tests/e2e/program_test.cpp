@@ -17,6 +17,7 @@
 
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/StringUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -158,7 +159,9 @@ TEST_F(ProgramTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
         EXPECT_NE(output_.find("cannot write the screenshot \"" + target + "\""), std::string::npos) << output_;
 
         EXPECT_EQ(run("frames 2\nscreenshot " + target + "\nframes 600\n"), 1) << target << "\n" << output_;
-        EXPECT_NE(output_.find("script.txt:2: screenshot " + target + ": cannot write the screenshot (frame 2)"),
+        // The message quotes the command's start.
+        const std::string command = engine::textStart("screenshot " + target, 80);
+        EXPECT_NE(output_.find("script.txt:2: " + command + ": cannot write the screenshot (frame 2)"),
                   std::string::npos)
             << output_;
     }
