@@ -5,6 +5,7 @@
 
 #include "support/ScriptText.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -165,6 +166,31 @@ TEST_F(ProgramTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
                   std::string::npos)
             << output_;
     }
+}
+
+TEST_F(ProgramTest, AStoreLockedByAnotherProgramStillShowsItsProgress) {
+    const std::string store = (dir_ / "user" / "store.sqlite").string();
+    fs::create_directories(dir_ / "user");
+    {
+        engine::KeyValueStore s;
+        s.setPath(store);
+        s.setIntegerForKey("latestStage", 7);
+        s.flush();
+        s.close();
+    }
+    // This test holds the file for the whole run.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const int status = run("frames 1\nexpect-key latestStage 7\nset-key latestStage 8\nexpect-key latestStage 8\n");
+    sqlite3_close(other);
+    EXPECT_EQ(status, 0) << output_;
+    EXPECT_NE(output_.find("its saved values are read, but this run's progress will not be saved"), std::string::npos)
+        << output_;
+    engine::KeyValueStore s;
+    s.setPath(store);
+    EXPECT_EQ(s.getIntegerForKey("latestStage", 0), 7) << "the file is left as it was";
 }
 
 TEST_F(ProgramTest, FramesOptionStopsTheRunAndTheLastFrameIsSaved) {
