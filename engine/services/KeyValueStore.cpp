@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "engine/services/FileUtils.h"
