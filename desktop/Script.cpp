@@ -8,9 +8,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <system_error>
 #include <typeinfo>
 
 #include "engine/core/Director.h"
@@ -18,6 +17,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/StringUtils.h"
 
 namespace desktop {
 
@@ -37,11 +38,24 @@ bool toCoordinate(const std::string& s, float& out) {
     return true;
 }
 
-std::string trim(const std::string& s) {
+std::string_view trim(std::string_view s) {
     const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
+    if (b == std::string_view::npos) return {};
     const auto e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
+}
+
+// The words of a line, split at any white space.
+std::vector<std::string> words(std::string_view line) {
+    std::vector<std::string> out;
+    const char* blanks = " \t\r\v\f";
+    for (auto b = line.find_first_not_of(blanks); b != std::string_view::npos; b = line.find_first_not_of(blanks, b)) {
+        const auto e = line.find_first_of(blanks, b);
+        out.emplace_back(line.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b));
+        if (e == std::string_view::npos) break;
+        b = e;
+    }
+    return out;
 }
 
 // The node the checks look at: a fade's incoming scene, else the scene.
@@ -93,6 +107,8 @@ bool sceneShowsPicture(engine::Node* scene, const std::string& file) {
     });
 }
 
+std::string quoteStart(std::string_view text) { return engine::textStart(text, Script::kQuotedChars); }
+
 // --- parsing -------------------------------------------------------------------------
 
 std::string_view Script::command(const ScriptStep& step) const {
@@ -130,21 +146,21 @@ bool Script::parse(const std::string& text, const std::string& name, Script& out
     out = Script();
     out.name = name;
     const std::string_view bom = "\xEF\xBB\xBF";
-    std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
-    std::string raw;
+    std::string_view rest(text);
+    if (rest.substr(0, bom.size()) == bom) rest.remove_prefix(bom.size());
     std::uint32_t lineNo = 0;
     using K = ScriptStep::Kind;
-    while (std::getline(in, raw)) {
+    while (!rest.empty()) {
+        const auto newline = rest.find('\n');
+        const std::string_view raw = rest.substr(0, newline);
+        rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
         ++lineNo;
-        const auto hash = raw.find('#');
-        const std::string line = trim(hash == std::string::npos ? raw : raw.substr(0, hash));
+        const std::string_view line = trim(raw.substr(0, raw.find('#')));
         if (line.empty()) continue;
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string t; words >> t;) w.push_back(t);
+        const std::vector<std::string> w = words(line);
         const std::string& cmd = w[0];
         auto fail = [&](const std::string& why) {
-            error = name + ":" + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+            error = name + ":" + std::to_string(lineNo) + ": " + why + " (\"" + quoteStart(line) + "\")";
             return false;
         };
         if (out.commands.size() > UINT32_MAX - line.size() - 1) return fail("the script is too long");
@@ -223,26 +239,33 @@ bool Script::parse(const std::string& text, const std::string& name, Script& out
             if (w.size() != 1) return fail("kill takes no argument");
             add(K::Kill);
         } else {
-            return fail("unknown command \"" + cmd + "\"");
+            return fail("unknown command \"" + quoteStart(cmd) + "\"");
         }
     }
     return true;
 }
 
 bool Script::load(const std::string& path, Script& out, std::string& error) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        error = "the script \"" + path + "\" is a folder";
+    std::string text;
+    std::uint64_t size = 0;
+    using Read = engine::FileUtils::Read;
+    switch (engine::FileUtils::readFileAtMost(path, kMaxBytes, text, &size)) {
+    case Read::Ok: return parse(text, path, out, error);
+    case Read::NotARegularFile: {
+        std::error_code ec;
+        error = "the script \"" + path + "\" is " +
+                (std::filesystem::is_directory(path, ec) ? "a folder" : "not a regular file (a device, pipe or socket)");
         return false;
     }
-    std::ifstream f(path, std::ios::binary);
-    if (!f) {
-        error = "cannot read script \"" + path + "\"";
+    case Read::TooLarge:
+        error = "the script \"" + path + "\" is " + std::to_string(size) + " bytes, over the limit of " +
+                std::to_string(kMaxBytes);
         return false;
+    case Read::Missing:
+    case Read::Failed: break;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str(), path, out, error);
+    error = "cannot read script \"" + path + "\"";
+    return false;
 }
 
 // --- running -------------------------------------------------------------------------
@@ -251,7 +274,7 @@ bool ScriptRunner::run(const ScriptStep& step) {
     engine::Director* d = engine::Director::getInstance();
     using K = ScriptStep::Kind;
     auto fail = [&](const std::string& why) {
-        failure_ = script_.name + ":" + std::to_string(step.line) + ": " + std::string(script_.command(step)) +
+        failure_ = script_.name + ":" + std::to_string(step.line) + ": " + quoteStart(script_.command(step)) +
                    ": " + why + " (frame " + std::to_string(d->getTotalFrames()) + ")";
         return false;
     };

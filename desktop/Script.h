@@ -26,7 +26,10 @@
 // Points are design points, origin bottom-left. Numbers are plain decimals
 // (coordinates and tags may be negative); a UTF-8 byte-order mark at the
 // start is skipped. During a fade the checks look at the scene coming in.
+// A script is a regular file of at most Script::kMaxBytes; messages quote
+// at most the first Script::kQuotedChars characters of a line.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +68,11 @@ struct ScriptGesture {
 struct Script {
     // Most moves one drag may take (a minute at 60 Hz).
     static constexpr std::uint32_t kMaxDragMoves = 3600;
+    // The largest script file: the longest replay in the tests is 6 KB, a
+    // monkey's failure script of its default run about 400 KB.
+    static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
+    // Characters of a line that a message quotes.
+    static constexpr std::size_t kQuotedChars = 80;
 
     std::string name;
     std::vector<ScriptStep> steps;
@@ -81,8 +89,14 @@ struct Script {
 
     // False with `error` ("NAME:LINE: why") when a line cannot be read.
     static bool parse(const std::string& text, const std::string& name, Script& out, std::string& error);
+    // False with `error` also when the file is missing, is not a regular
+    // file (a folder, a device, a pipe) or is over kMaxBytes.
     static bool load(const std::string& path, Script& out, std::string& error);
 };
+
+// The first Script::kQuotedChars characters of `text` (whole UTF-8
+// characters), with "..." when there is more.
+std::string quoteStart(std::string_view text);
 
 // What the runner needs from the program.
 class ScriptHost {

@@ -1,11 +1,14 @@
 #include "engine/core/Label.h"
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/services/FieldReport.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "engine/services/StringUtils.h"
 
 namespace engine {
 
@@ -85,14 +88,25 @@ std::shared_ptr<const BMFont> BMFont::load(const std::string& fntFile) {
     auto it = cache.find(fntFile);
     if (it != cache.end()) return it->second;
     FileUtils& fu = FileUtils::instance();
-    if (!fu.isFileExist(fntFile)) {
+    const std::string full = fu.locate(fntFile);
+    if (full.empty()) {
         ENGINE_LOGW("label", "bitmap font not found: %s", fntFile.c_str());
+        return nullptr;
+    }
+    std::string text;
+    switch (FileUtils::readFileAtMost(full, kMaxFileBytes, text)) {
+    case FileUtils::Read::Ok: break;
+    case FileUtils::Read::TooLarge:
+        ENGINE_LOGW("label", "bitmap font %s is over the limit of %zu bytes", fntFile.c_str(), kMaxFileBytes);
+        return nullptr;
+    default:
+        ENGINE_LOGW("label", "bitmap font %s cannot be read", fntFile.c_str());
         return nullptr;
     }
     std::string dir;
     auto slash = fntFile.find_last_of('/');
     if (slash != std::string::npos) dir = fntFile.substr(0, slash + 1);
-    auto font = parse(fu.getStringFromFile(fntFile), dir, fntFile);
+    auto font = parse(text, dir, fntFile);
     if (font) cache[fntFile] = font;
     return font;
 }
@@ -100,10 +114,13 @@ std::shared_ptr<const BMFont> BMFont::load(const std::string& fntFile) {
 std::shared_ptr<const BMFont> BMFont::parse(const std::string& text, const std::string& dir,
                                             const std::string& nameForLog) {
     auto font = std::make_shared<BMFont>();
+    FieldReport report("label", "bitmap font " + nameForLog);
     std::istringstream in(text);
     std::string line;
     bool sawCommon = false;
+    std::size_t lineNo = 0;
     while (std::getline(in, line)) {
+        ++lineNo;
         std::istringstream ls(line);
         std::string kind;
         ls >> kind;
@@ -123,33 +140,67 @@ std::shared_ptr<const BMFont> BMFont::parse(const std::string& text, const std::
             }
             kv[key] = value;
         }
-        auto num = [&kv](const char* k) {
+        // A whole number from lo to hi; anything else is reported and reads
+        // as 0 (false).
+        auto num = [&](const char* k, long long lo, long long hi, int& out) {
+            out = 0;
             auto f = kv.find(k);
-            if (f == kv.end()) return 0;
-            try { return std::stoi(f->second); } catch (...) { return 0; }
+            if (f == kv.end()) return true;
+            const std::string& v = f->second;
+            long long n = 0;
+            const auto res = std::from_chars(v.data(), v.data() + v.size(), n);
+            const std::string where = " in line " + std::to_string(lineNo) + " (" + kind + ")";
+            if (res.ec == std::errc::invalid_argument || res.ptr != v.data() + v.size()) {
+                report.bad(k, "is \"" + textStart(v, 20) + "\"" + where + ", not a whole number; 0 used");
+                return false;
+            }
+            if (res.ec != std::errc() || n < lo || n > hi) {
+                report.bad(k, "is " + textStart(v, 20) + where + ", outside " + std::to_string(lo) + " to " +
+                                  std::to_string(hi) + "; 0 used");
+                return false;
+            }
+            out = int(n);
+            return true;
         };
         if (kind == "common") {
-            font->lineHeight = num("lineHeight");
-            font->base = num("base");
+            num("lineHeight", 1, kMaxMetric, font->lineHeight);
+            num("base", 0, kMaxMetric, font->base);
             sawCommon = true;
         } else if (kind == "page") {
-            std::size_t id = std::size_t(std::max(0, num("id")));
-            if (id > 64) continue;
-            if (font->pages.size() <= id) font->pages.resize(id + 1);
-            font->pages[id] = dir + kv["file"];
+            int id = 0;
+            if (!num("id", 0, kMaxPages - 1, id)) continue;  // a page out of reach is left out
+            if (font->pages.size() <= std::size_t(id)) font->pages.resize(std::size_t(id) + 1);
+            font->pages[std::size_t(id)] = dir + kv["file"];
         } else if (kind == "char") {
+            int id = 0;
+            if (!num("id", 0, 0x10FFFF, id)) continue;  // no character to draw it for
             BMFontGlyph g;
-            g.x = num("x"); g.y = num("y"); g.width = num("width"); g.height = num("height");
-            g.xoffset = num("xoffset"); g.yoffset = num("yoffset"); g.xadvance = num("xadvance");
-            g.page = num("page");
-            font->glyphs[char32_t(num("id"))] = g;
+            num("x", 0, kMaxMetric, g.x);
+            num("y", 0, kMaxMetric, g.y);
+            num("width", 0, kMaxMetric, g.width);
+            num("height", 0, kMaxMetric, g.height);
+            num("xoffset", -kMaxMetric, kMaxMetric, g.xoffset);
+            num("yoffset", -kMaxMetric, kMaxMetric, g.yoffset);
+            num("xadvance", 0, kMaxMetric, g.xadvance);
+            num("page", 0, kMaxPages - 1, g.page);
+            font->glyphs[char32_t(id)] = g;
         } else if (kind == "kerning") {
-            const int first = num("first"), second = num("second"), amount = num("amount");
-            if (first >= 0 && second >= 0 && amount != 0)
-                font->kernings[{char32_t(first), char32_t(second)}] = amount;
+            int first = 0, second = 0, amount = 0;
+            if (!num("first", 0, 0x10FFFF, first) || !num("second", 0, 0x10FFFF, second) ||
+                !num("amount", -kMaxMetric, kMaxMetric, amount))
+                continue;
+            if (amount != 0) font->kernings[{char32_t(first), char32_t(second)}] = amount;
         }
     }
+    // A letter on a page the font does not have is drawn from page 0.
+    for (auto& [id, g] : font->glyphs) {
+        if (std::size_t(g.page) < font->pages.size()) continue;
+        report.bad("page", "is " + std::to_string(g.page) + " for char " + std::to_string(std::uint32_t(id)) +
+                               ", but the font has " + std::to_string(font->pages.size()) + " page(s); 0 used");
+        g.page = 0;
+    }
     if (!sawCommon || font->pages.empty() || font->lineHeight <= 0) {
+        report.flush();
         ENGINE_LOGW("label", "malformed bitmap font: %s", nameForLog.c_str());
         return nullptr;
     }
@@ -244,15 +295,42 @@ bool Label::setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffse
     return true;
 }
 
+std::size_t Label::keptBytes(const std::string& text) {
+    const std::size_t keep = utf8PrefixBytes(text, kLabelMaxChars);
+    if (keep >= text.size()) return text.size();
+    // The same text set again is not reported again.
+    const std::size_t shown = std::min(keep, text_.size());
+    if (text.size() != cutFrom_ || text.compare(0, shown, text_, 0, shown) != 0)
+        ENGINE_LOGW("label", "a text of %zu bytes is cut to its first %zu characters, the limit: \"%s\"", text.size(),
+                    kLabelMaxChars, textStart(text).c_str());
+    cutFrom_ = text.size();
+    return keep;
+}
+
 void Label::setString(const std::string& text) {
-    if (text == text_ && !layoutDirty_) return;
-    text_ = text;
+    const std::size_t keep = keptBytes(text);
+    if (keep < text.size()) {
+        if (text_.size() == keep && text.compare(0, keep, text_) == 0 && !layoutDirty_) return;
+        text_.assign(text, 0, keep);
+    } else {
+        if (text == text_ && !layoutDirty_) return;
+        text_ = text;
+    }
     layoutDirty_ = true;
     renderDirty_ = true;
     updateContent();
 }
 
 void Label::revealString(const std::string& text, std::size_t bytes) {
+    const std::size_t keep = keptBytes(text);
+    if (keep < text.size()) {
+        reveal(text.substr(0, keep), std::min(bytes, keep));
+        return;
+    }
+    reveal(text, bytes);
+}
+
+void Label::reveal(const std::string& text, std::size_t bytes) {
     bytes = std::min(bytes, text.size());
     if (bmfont_ && (!shaped_ || shaped_->text != text)) shaped_ = shape(text);
     if (text_.size() == bytes && !layoutDirty_ && text.compare(0, bytes, text_) == 0) return;

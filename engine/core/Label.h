@@ -3,6 +3,7 @@
 // a TextBackend (SDL2_ttf on the desktop, a measuring double in tests);
 // bitmap-font labels lay out letter quads from a BMFont ".fnt" file here.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,13 @@
 #include "engine/services/Texture.h"
 
 namespace engine {
+
+// The longest text a label shows, in characters: more is cut, with one log
+// line (the game's longest text is 48 characters).
+inline constexpr std::size_t kLabelMaxChars = 4096;
+// The largest picture of a system-font or TTF label, in pixels on a side:
+// lines and characters beyond it are not drawn.
+inline constexpr int kLabelMaxSide = 2048;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
@@ -52,6 +60,13 @@ struct BMFontGlyph {
     int x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0, xadvance = 0, page = 0;
 };
 struct BMFont {
+    // Larger files are refused (the game's fonts are 60 KB).
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+    // The range of glyph places, sizes and offsets, and of line metrics, in
+    // pixels: a page is at most 8192 on a side.
+    static constexpr long long kMaxMetric = 8192;
+    static constexpr int kMaxPages = 64;
+
     int lineHeight = 0;
     int base = 0;
     std::vector<std::string> pages;   // file names relative to the asset root
@@ -62,7 +77,11 @@ struct BMFont {
         auto it = kernings.find({first, second});
         return it == kernings.end() ? 0 : it->second;
     }
-    // Null (with one log line) when the file is missing or malformed.
+    // Null (with one log line) when the file is missing, malformed or over
+    // kMaxFileBytes. A field that is not a whole number in its range reads
+    // as 0 (a page or character out of range is left out, a letter on a
+    // missing page is drawn from page 0), with one log line per key naming
+    // the file.
     static std::shared_ptr<const BMFont> load(const std::string& fntFile);
     static std::shared_ptr<const BMFont> parse(const std::string& text, const std::string& dir,
                                                const std::string& nameForLog);
@@ -90,6 +109,7 @@ public:
     bool setBMFontFilePath(const std::string& fntFile, const Vec2& imageOffset = Vec2());
     bool isBMFont() const { return bmfont_ != nullptr; }
 
+    // A text over kLabelMaxChars shows its first kLabelMaxChars characters.
     virtual void setString(const std::string& text);
     // Shows the first `bytes` bytes of `text`, cut between characters, and
     // draws as setString of that part would; `text` is laid out once for
@@ -170,7 +190,12 @@ private:
         bool clean = true;  // every byte in a well-formed character
     };
     std::shared_ptr<const Shaped> shape(const std::string& text) const;
+    void reveal(const std::string& text, std::size_t bytes);
+    // Bytes of `text` the label keeps; logs once when that cuts it.
+    std::size_t keptBytes(const std::string& text);
     std::shared_ptr<const Shaped> shaped_;
+    std::size_t cutFrom_ = 0;  // size of the last text cut to the limit
+
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Renderer.h"
+#include "engine/services/FieldReport.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 #include "engine/services/PropertyList.h"
@@ -18,16 +19,40 @@ constexpr double kPi = 3.14159265358979323846;
 // 10 per second emit exactly 10.
 constexpr double kEmitEpsilon = 1e-6;
 
-// Reads the numeric `key` of `m` into `out`; false when present but not finite.
-bool readNumber(const ValueMap& m, const char* key, float& out, std::string& bad) {
-    auto it = m.find(key);
+// The numbers of a particle file and the range each may take.
+struct NumberKey {
+    const char* key;
+    double lo, hi;
+};
+constexpr double kMaxCount = 1e9;     // counts and rates are bounded in use
+constexpr double kMaxSeconds = 3600;  // a lifetime or its variance
+constexpr double kMaxPoints = 1e5;    // speeds, accelerations, spreads
+constexpr double kMaxAngle = 3600;
+constexpr double kMaxSize = 4096;
+
+// Reads the numeric `key` of `m` into `out`. A value that is not a number or
+// lies outside lo..hi is reported and `out` keeps its default; false when
+// it is a number that is not finite, which no default can stand for.
+bool readNumber(const ValueMap& m, const NumberKey& k, float& out, std::string& bad, FieldReport& report) {
+    auto it = m.find(k.key);
     if (it == m.end()) return true;
-    const double v = it->second.asDouble();
-    if (!std::isfinite(v) || std::fabs(v) > 1e9) {
-        bad = key;
+    const Value& v = it->second;
+    const std::string keep = "; " + Value(double(out)).asString() + " used";
+    if (v.getType() != Value::Type::Integer && v.getType() != Value::Type::Double) {
+        report.bad(k.key, "is " + describeValue(v) + ", not a number" + keep);
+        return true;
+    }
+    const double d = v.asDouble();
+    if (!std::isfinite(d)) {
+        bad = k.key;
         return false;
     }
-    out = static_cast<float>(v);
+    if (d < k.lo || d > k.hi) {
+        report.bad(k.key, "is " + v.asString() + ", outside " + Value(k.lo).asString() + " to " +
+                              Value(k.hi).asString() + keep);
+        return true;
+    }
+    out = static_cast<float>(d);
     return true;
 }
 
@@ -49,7 +74,13 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!Node::init()) return false;
     const std::string full = FileUtils::instance().locate(plistFile);
     std::string bytes;
-    if (full.empty() || !FileUtils::readFile(full, bytes)) {
+    const FileUtils::Read read = full.empty() ? FileUtils::Read::Missing
+                                              : FileUtils::readFileAtMost(full, kPlistMaxBytes, bytes);
+    if (read == FileUtils::Read::TooLarge) {
+        ENGINE_LOGW(kTag, "particle file \"%s\" is over the limit of %zu bytes", plistFile.c_str(), kPlistMaxBytes);
+        return false;
+    }
+    if (read != FileUtils::Read::Ok) {
         ENGINE_LOGW(kTag, "particle file \"%s\" not found", plistFile.c_str());
         return false;
     }
@@ -67,24 +98,38 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 
     float total = -1, rate = -1;
     std::string bad;
-    bool ok = readNumber(m, "duration", duration_, bad) && readNumber(m, "totalParticles", total, bad) &&
-              readNumber(m, "emissionRate", rate, bad) && readNumber(m, "particleLifespan", life_, bad) &&
-              readNumber(m, "particleLifespanVariance", lifeVar_, bad) && readNumber(m, "angle", angle_, bad) &&
-              readNumber(m, "angleVariance", angleVar_, bad) && readNumber(m, "speed", speed_, bad) &&
-              readNumber(m, "speedVariance", speedVar_, bad) && readNumber(m, "gravityx", gravity_.x, bad) &&
-              readNumber(m, "gravityy", gravity_.y, bad) &&
-              readNumber(m, "sourcePositionVariancex", sourceVar_.x, bad) &&
-              readNumber(m, "sourcePositionVariancey", sourceVar_.y, bad) &&
-              readNumber(m, "startColorRed", startColor_.r, bad) &&
-              readNumber(m, "startColorGreen", startColor_.g, bad) &&
-              readNumber(m, "startColorBlue", startColor_.b, bad) &&
-              readNumber(m, "startColorAlpha", startColor_.a, bad) &&
-              readNumber(m, "finishColorRed", finishColor_.r, bad) &&
-              readNumber(m, "finishColorGreen", finishColor_.g, bad) &&
-              readNumber(m, "finishColorBlue", finishColor_.b, bad) &&
-              readNumber(m, "finishColorAlpha", finishColor_.a, bad) &&
-              readNumber(m, "startParticleSize", startSize_, bad) &&
-              readNumber(m, "finishParticleSize", finishSize_, bad);
+    FieldReport report(kTag, "particle file \"" + plistFile + "\"");
+    const struct {
+        NumberKey key;
+        float* out;
+    } numbers[] = {
+        {{"duration", -kMaxCount, kMaxSeconds * 24}, &duration_},
+        {{"totalParticles", 0, kMaxCount}, &total},
+        {{"emissionRate", 0, kMaxCount}, &rate},
+        {{"particleLifespan", 0, kMaxSeconds}, &life_},
+        {{"particleLifespanVariance", 0, kMaxSeconds}, &lifeVar_},
+        {{"angle", -kMaxAngle, kMaxAngle}, &angle_},
+        {{"angleVariance", 0, kMaxAngle}, &angleVar_},
+        {{"speed", -kMaxPoints, kMaxPoints}, &speed_},
+        {{"speedVariance", 0, kMaxPoints}, &speedVar_},
+        {{"gravityx", -kMaxPoints, kMaxPoints}, &gravity_.x},
+        {{"gravityy", -kMaxPoints, kMaxPoints}, &gravity_.y},
+        {{"sourcePositionVariancex", 0, kMaxPoints}, &sourceVar_.x},
+        {{"sourcePositionVariancey", 0, kMaxPoints}, &sourceVar_.y},
+        {{"startColorRed", 0, 1}, &startColor_.r},
+        {{"startColorGreen", 0, 1}, &startColor_.g},
+        {{"startColorBlue", 0, 1}, &startColor_.b},
+        {{"startColorAlpha", 0, 1}, &startColor_.a},
+        {{"finishColorRed", 0, 1}, &finishColor_.r},
+        {{"finishColorGreen", 0, 1}, &finishColor_.g},
+        {{"finishColorBlue", 0, 1}, &finishColor_.b},
+        {{"finishColorAlpha", 0, 1}, &finishColor_.a},
+        {{"startParticleSize", 0, kMaxSize}, &startSize_},
+        {{"finishParticleSize", 0, kMaxSize}, &finishSize_},
+    };
+    bool ok = true;
+    for (const auto& n : numbers)
+        if (!(ok = readNumber(m, n.key, *n.out, bad, report))) break;
     if (!ok) {
         ENGINE_LOGW(kTag, "particle file \"%s\" malformed: \"%s\" is not a usable number", plistFile.c_str(),
                     bad.c_str());
@@ -108,7 +153,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 
     fileName_ = plistFile;
     auto tex = m.find("textureFileName");
-    if (tex != m.end()) {
+    if (tex != m.end() && tex->second.getType() != Value::Type::String) {
+        report.bad("textureFileName", "is " + describeValue(tex->second) + ", not a text; no picture used");
+    } else if (tex != m.end()) {
         const std::string name = tex->second.asString();
         // The cache logs a missing picture; the system runs on without one.
         if (!name.empty()) texture_ = TextureCache::instance().addImage(name);

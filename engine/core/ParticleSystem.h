@@ -3,28 +3,36 @@
 // its own seeded random numbers, so a run at the fixed tick is repeatable.
 //
 // Particle file: a property-list dictionary. Numbers may be <integer> or
-// <real>; absent keys take the default shown.
+// <real>; absent keys take the default shown. A value of another type or out
+// of its range (below) keeps the default, with one log line naming the file
+// and the key; a number that is not finite refuses the file.
 //
-//   duration                  seconds of emission; -1 = forever (default -1)
+//   duration                  seconds of emission; -1 = forever (default -1;
+//                             up to a day)
 //   totalParticles            most particles alive at once (default 10000,
 //                             which is also the upper bound)
 //   emissionRate              particles per second; when absent,
 //                             totalParticles / particleLifespan (or
 //                             totalParticles per second for a lifespan of 0).
 //                             A file needs emissionRate or totalParticles > 0.
-//   particleLifespan          seconds (default 1)
-//   particleLifespanVariance  +- seconds (default 0); a lifetime below 0 is 0
+//   particleLifespan          seconds (default 1; 0 to 3600)
+//   particleLifespanVariance  +- seconds (default 0; 0 to 3600); a lifetime
+//                             below 0 is 0
 //   angle, angleVariance      direction of emission in degrees, 0 = +x,
-//                             counter-clockwise (y up) (default 0, 0)
+//                             counter-clockwise (y up) (default 0, 0;
+//                             -3600 to 3600, the variance from 0)
 //   speed, speedVariance      points per second (default 0, 0)
 //   gravityx, gravityy        acceleration in points per second^2 (default 0)
+//                             (speeds, accelerations and spreads within
+//                             100000, variances from 0)
 //   sourcePositionVariancex,
 //   sourcePositionVariancey   +- points around the emitter (default 0)
 //   startColorRed, startColorGreen, startColorBlue, startColorAlpha,
 //   finishColorRed, finishColorGreen, finishColorBlue, finishColorAlpha
-//                             0..1 (default 1), blended over each lifetime
+//                             0 to 1 (default 1), blended over each lifetime
 //   startParticleSize, finishParticleSize
-//                             edge of the square in points (default 0),
+//                             edge of the square in points (default 0;
+//                             0 to 4096),
 //                             blended over each lifetime
 //   textureFileName           picture through the texture cache, relative to
 //                             the asset root; when missing the system still

@@ -1,8 +1,12 @@
 #include "engine/services/FileUtils.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +145,53 @@ bool FileUtils::readFile(const std::string& fullPath, std::string& out) {
         return false;
     }
     return true;
+}
+
+FileUtils::Read FileUtils::readFileAtMost(const std::string& fullPath, std::size_t maxBytes, std::string& out,
+                                          std::uint64_t* size) {
+    out.clear();
+    if (size) *size = 0;
+    if (fullPath.empty() || fullPath.find('\0') != std::string::npos) return Read::Missing;
+    struct stat st {};
+    if (::stat(fullPath.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Read::Missing : Read::Failed;
+    if (!S_ISREG(st.st_mode)) return Read::NotARegularFile;
+    if (size) *size = std::uint64_t(st.st_size);
+    if (std::uint64_t(st.st_size) > maxBytes) return Read::TooLarge;
+    // Not blocking: the name may have become a pipe since the check.
+    const int fd = ::open(fullPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Read::Failed;
+    Read result = Read::Ok;
+    if (::fstat(fd, &st) != 0) result = Read::Failed;
+    else if (!S_ISREG(st.st_mode)) result = Read::NotARegularFile;
+    else if (std::uint64_t(st.st_size) > maxBytes) result = Read::TooLarge;
+    if (size && result != Read::Failed) *size = std::uint64_t(st.st_size);
+    if (result == Read::Ok) {
+        out.reserve(std::size_t(st.st_size));
+        // The file may grow while it is read: never past the limit.
+        char buf[65536];
+        while (true) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = Read::Failed;
+                break;
+            }
+            if (n == 0) break;
+            if (out.size() + std::size_t(n) > maxBytes) {
+                result = Read::TooLarge;
+                if (size) *size = std::max<std::uint64_t>(*size, out.size() + std::size_t(n));
+                break;
+            }
+            out.append(buf, std::size_t(n));
+        }
+    }
+    ::close(fd);
+    if (result != Read::Ok) {
+        out.clear();
+        out.shrink_to_fit();
+    }
+    return result;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& relative) const {

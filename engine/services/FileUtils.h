@@ -5,6 +5,7 @@
 // added), then under the asset root. A relative name that climbs out of its
 // base with ".." is refused. Absolute names are used as they stand.
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -37,6 +38,14 @@ public:
     std::vector<std::uint8_t> getDataFromFile(const std::string& relative) const;
     // Reads a file by full path; false when it cannot be read.
     static bool readFile(const std::string& fullPath, std::string& out);
+
+    enum class Read { Ok, Missing, NotARegularFile, TooLarge, Failed };
+    // Reads a regular file whole when it holds at most `maxBytes` bytes; a
+    // larger one is refused before anything is read. Devices, pipes and
+    // folders are refused without reading (a pipe with no writer would
+    // block, a device may never end). `size` gets the file's size when known.
+    static Read readFileAtMost(const std::string& fullPath, std::size_t maxBytes, std::string& out,
+                               std::uint64_t* size = nullptr);
 
     // Where progress lives. An empty path restores the default:
     // $XDG_DATA_HOME/lumbrava, else ~/.local/share/lumbrava. Created when missing.

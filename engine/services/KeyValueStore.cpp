@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "engine/services/FileUtils.h"
@@ -19,6 +21,11 @@ namespace {
 const char* kTag = "KeyValueStore";
 // Marks a file as ours ("LUMB").
 constexpr int kApplicationId = 0x4C554D42;
+// How long a locked file is waited for.
+constexpr int kBusyMs = 2000;
+// A store file larger than this is not copied into memory (a whole game's
+// progress is a few kilobytes).
+constexpr std::size_t kMaxCopyBytes = 64 * 1024 * 1024;
 
 // Keys can be any length; log lines show the start only.
 std::string shortKey(const std::string& key) {
@@ -117,6 +124,10 @@ bool KeyValueStore::checkStore(std::string& why, bool& damaged) {
         why = "the table of values is missing";
         return false;
     }
+    if (!kvTableHasItsShape()) {
+        why = "its table of values has another shape";
+        return false;
+    }
     if (sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) return failed();
     int rc = sqlite3_step(st);
     std::string result;
@@ -136,6 +147,35 @@ bool KeyValueStore::checkStore(std::string& why, bool& damaged) {
     }
     damaged = false;
     return true;
+}
+
+// The columns of the table of values, as createSchema makes them.
+bool KeyValueStore::kvTableHasItsShape() {
+    struct Column {
+        const char* name;
+        const char* type;
+        int primaryKey;
+    };
+    static const Column kColumns[] = {{"key", "TEXT", 1}, {"kind", "INTEGER", 0}, {"value", "INTEGER", 0}};
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(kv)", -1, &st, nullptr) != SQLITE_OK) return false;
+    std::size_t n = 0;
+    bool same = true;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        if (n >= std::size(kColumns)) {
+            same = false;
+            break;
+        }
+        auto text = [&](int col) {
+            const unsigned char* t = sqlite3_column_text(st, col);
+            return std::string(t ? reinterpret_cast<const char*>(t) : "");
+        };
+        const Column& c = kColumns[n++];
+        same = same && text(1) == c.name && text(2) == c.type && sqlite3_column_int(st, 3) == 1 &&
+               sqlite3_column_int(st, 5) == c.primaryKey;
+    }
+    sqlite3_finalize(st);
+    return same && n == std::size(kColumns);
 }
 
 bool KeyValueStore::createSchema() {
@@ -175,57 +215,151 @@ void KeyValueStore::moveAside(const std::string& why) {
                 why.c_str(), target.c_str());
 }
 
+bool KeyValueStore::openConnection(const std::string& p, int flags, std::string& why) {
+    if (sqlite3_open_v2(p.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(db_, kBusyMs);
+    return true;
+}
+
+// Drops the connection being opened (its statements too).
+void KeyValueStore::dropConnection() {
+    sqlite3_finalize(get_);
+    sqlite3_finalize(put_);
+    get_ = put_ = nullptr;
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+// Makes the checked file ready for use; false when it cannot be: `damaged`
+// when its table cannot be used, otherwise the file takes no writes.
+bool KeyValueStore::startStore(std::string& why, bool& damaged) {
+    damaged = false;
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "it opens for reading only";
+        return false;
+    }
+    char* err = nullptr;
+    if (sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, &err) != SQLITE_OK) {
+        why = err ? err : sqlite3_errmsg(db_);
+        sqlite3_free(err);
+        return false;
+    }
+    exec("PRAGMA synchronous = FULL");
+    if (!prepareStatements()) {
+        why = sqlite3_errmsg(db_);
+        damaged = true;
+        return false;
+    }
+    return true;
+}
+
 bool KeyValueStore::openLocked() {
     if (path_.empty()) path_ = FileUtils::instance().userDataDir() + "/store.sqlite";
     std::error_code ec;
     fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    auto openFile = [&](const std::string& p) {
-        if (sqlite3_open_v2(p.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
-            sqlite3_close(db_);
-            db_ = nullptr;
-            return msg;
-        }
-        sqlite3_busy_timeout(db_, 2000);
-        return std::string();
-    };
-
+    const int readWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     bool damaged = false;
-    std::string why = openFile(path_);
-    bool healthy = why.empty() && checkStore(why, damaged);
-    if (!healthy) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-        bool fresh = false;
-        if (damaged) {
-            moveAside(why);
-            if (!exists(path_)) fresh = openFile(path_).empty() && checkStore(why, damaged);
-        } else {
-            ENGINE_LOGE(kTag, "store \"%s\" cannot be opened (%s); using a temporary store", path_.c_str(),
-                        why.c_str());
-        }
-        if (!fresh) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-            // Never write over a file we could not move: keep this run's
-            // values in memory.
-            if (!openFile(":memory:").empty() || !createSchema()) {
-                sqlite3_close(db_);
-                db_ = nullptr;
-                return false;
-            }
-        }
+    std::string why;
+    if (openConnection(path_, readWrite, why) && checkStore(why, damaged) && startStore(why, damaged)) return true;
+    dropConnection();
+    if (!damaged) return openUnwritable(why);
+
+    moveAside(why);
+    if (!exists(path_)) {
+        if (openConnection(path_, readWrite, why) && checkStore(why, damaged) && startStore(why, damaged))
+            return true;
+        dropConnection();
+        ENGINE_LOGE(kTag, "store \"%s\": a fresh store cannot be made (%s); this run's progress will not be saved",
+                    path_.c_str(), why.c_str());
     }
-    exec("PRAGMA journal_mode = WAL");
-    exec("PRAGMA synchronous = FULL");
-    if (!prepareStatements()) {
-        ENGINE_LOGE(kTag, "store \"%s\": %s", path_.c_str(), sqlite3_errmsg(db_));
-        closeLocked();
+    // Never write over a file we could not move: this run's values stay
+    // in memory.
+    return openInMemory("");
+}
+
+// A store in memory for the rest of the run: a fresh one, or a copy of
+// `image` (a database file's bytes), checked as the file would be. False
+// when the copy is damaged (`damage` says how) or memory runs out.
+bool KeyValueStore::openInMemory(const std::string& image, std::string* damage) {
+    std::string why;
+    if (!openConnection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, why)) return false;
+    bool ok = false;
+    if (!image.empty()) {
+        auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+        if (bytes) std::memcpy(bytes, image.data(), image.size());
+        bool damaged = false;
+        ok = bytes &&
+             sqlite3_deserialize(db_, "main", bytes, sqlite3_int64(image.size()), sqlite3_int64(image.size()),
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) == SQLITE_OK &&
+             checkStore(why, damaged);
+        if (!ok && damage) *damage = why.empty() ? "it cannot be read" : why;
+    } else {
+        ok = createSchema();
+    }
+    if (!ok || !prepareStatements()) {
+        if (ok && damage) *damage = sqlite3_errmsg(db_);
+        dropConnection();
         return false;
     }
+    unwritable_ = true;
     return true;
+}
+
+// The file is there but cannot be opened for writing (a read-only folder or
+// file system, a full disk, a lock held by another program). Its values are
+// read into memory, through a read-only connection or from its bytes, and
+// this run's writes stay there.
+bool KeyValueStore::openUnwritable(const std::string& why) {
+    const std::string image = exists(path_) ? copyOfFile() : std::string();
+    std::string damage;
+    if (!image.empty() && openInMemory(image, &damage)) {
+        ENGINE_LOGW(kTag,
+                    "store \"%s\" cannot be written (%s); its saved values are read, but this run's progress will not "
+                    "be saved",
+                    path_.c_str(), why.c_str());
+        return true;
+    }
+    // A damaged copy cannot be set aside here: the place takes no writes.
+    if (!image.empty())
+        ENGINE_LOGE(kTag,
+                    "store \"%s\" cannot be written (%s) and is damaged (%s); this run's progress will not be saved",
+                    path_.c_str(), why.c_str(), damage.c_str());
+    else
+        ENGINE_LOGE(kTag, "store \"%s\" cannot be opened (%s); this run's progress will not be saved", path_.c_str(),
+                    why.c_str());
+    return openInMemory("");
+}
+
+// The file's database as bytes: through a read-only connection, which also
+// reads a write-ahead log left by a killed run, else the file's own bytes
+// (a lock or the lack of shared memory can stop the connection). Empty when
+// neither works.
+std::string KeyValueStore::copyOfFile() {
+    std::string why;
+    std::string image;
+    if (openConnection(path_, SQLITE_OPEN_READONLY, why)) {
+        sqlite3_busy_timeout(db_, 0);  // a lock has already been waited for
+        sqlite3_int64 size = 0;
+        if (unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0)) {
+            image.assign(reinterpret_cast<const char*>(bytes), std::size_t(size));
+            sqlite3_free(bytes);
+        }
+        dropConnection();
+    }
+    if (image.empty() && FileUtils::readFileAtMost(path_, kMaxCopyBytes, image) != FileUtils::Read::Ok) image.clear();
+    // Bytes 18 and 19 say "write-ahead log"; in memory there is none.
+    if (image.size() >= 100 && image.compare(0, 16, std::string("SQLite format 3\0", 16)) == 0) {
+        if (image[18] == 2) image[18] = 1;
+        if (image[19] == 2) image[19] = 1;
+    }
+    return image;
 }
 
 bool KeyValueStore::prepareStatements() {
@@ -272,7 +406,9 @@ void KeyValueStore::keepInMemory(const std::string& why) {
         ENGINE_LOGE(kTag, "store \"%s\": writing failed: %s", path_.c_str(), why.c_str());
         return;
     }
-    ENGINE_LOGE(kTag, "store \"%s\" cannot be written (%s); it keeps its saved values, this run's stay in memory",
+    ENGINE_LOGE(kTag,
+                "store \"%s\" cannot be written (%s); it keeps its saved values, but this run's progress will not be "
+                "saved",
                 path_.c_str(), why.c_str());
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3* mem = nullptr;

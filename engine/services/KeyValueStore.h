@@ -3,10 +3,13 @@
 //
 // Writes go into a transaction opened on the first write and committed by
 // flush(); a flushed value survives the process being killed. A file that
-// is damaged or is not a store is renamed aside (kept, with a time suffix)
-// and a fresh store starts, so progress is never overwritten. A file that
-// stops taking writes (read-only, disk full) is logged once and left as it
-// was; the rest of the run keeps its values in memory.
+// is damaged or is not a store (its table of values of another shape too)
+// is renamed aside (kept, with a time suffix) and a fresh store starts, so
+// progress is never overwritten. A file that cannot be written at start (a
+// read-only folder or file system, a full disk, a lock held by another
+// program) is read into memory, or one that stops taking writes later is
+// left as it was: either is logged once, the saved values are still read,
+// and the rest of the run keeps its values in memory.
 
 #include <cstdint>
 #include <map>
@@ -49,8 +52,15 @@ private:
 
     bool ensureOpen();
     bool openLocked();
+    bool openConnection(const std::string& path, int flags, std::string& why);
+    void dropConnection();
+    bool startStore(std::string& why, bool& damaged);
+    bool openInMemory(const std::string& image, std::string* damage = nullptr);
+    bool openUnwritable(const std::string& why);
+    std::string copyOfFile();
     void closeLocked();
     bool checkStore(std::string& why, bool& damaged);
+    bool kvTableHasItsShape();
     bool createSchema();
     void moveAside(const std::string& why);
     bool prepareStatements();

@@ -194,6 +194,10 @@ bool load(pugi::xml_document& doc, const char* data, std::size_t size, pugi::xml
         error = "empty";
         return false;
     }
+    if (size > kPlistMaxBytes) {
+        error = std::to_string(size) + " bytes, over the limit of " + std::to_string(kPlistMaxBytes);
+        return false;
+    }
     // A string of whitespace alone is its sole child and keeps its text
     // ("<string> </string>" is " "); whitespace between elements is dropped.
     pugi::xml_parse_result res =
@@ -244,11 +248,17 @@ Container readFileRoot(const std::string& path) {
         return {};
     }
     std::string bytes;
-    if (!FileUtils::readFile(full, bytes)) {
+    std::uint64_t size = 0;
+    switch (FileUtils::readFileAtMost(full, kPlistMaxBytes, bytes, &size)) {
+    case FileUtils::Read::Ok: return readRoot<Container>(bytes.data(), bytes.size(), path);
+    case FileUtils::Read::TooLarge:
+        ENGINE_LOGW(kTag, "property list \"%s\" unreadable: %llu bytes, over the limit of %zu", path.c_str(),
+                    (unsigned long long)size, kPlistMaxBytes);
+        return {};
+    default:
         ENGINE_LOGW(kTag, "property list \"%s\" cannot be read", path.c_str());
         return {};
     }
-    return readRoot<Container>(bytes.data(), bytes.size(), path);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // <key>, <string>, <integer>, <real>, <true/>, <false/>, <array>, <dict>
 // (<date> and <data> read as strings).
 //
-// A missing, unreadable or malformed file, or one whose root is of the
-// other kind, gives an empty result and exactly one log line naming it.
+// A missing, unreadable or malformed file, one whose root is of the other
+// kind, or one over kPlistMaxBytes, gives an empty result and exactly one log
+// line naming it.
 
 #include <cstddef>
 #include <string>
@@ -15,6 +16,9 @@ namespace engine {
 
 // Containers nested deeper than this make the document malformed.
 inline constexpr int kPlistMaxDepth = 256;
+// Larger documents are refused unread: the largest of the game's own is
+// 12 KB (a story event).
+inline constexpr std::size_t kPlistMaxBytes = 1024 * 1024;
 
 // Paths are relative to the asset root (see FileUtils) or absolute.
 ValueVector readPlistArray(const std::string& relativeOrFullPath);

@@ -23,17 +23,19 @@ std::string stringFormat(const char* fmt, ...) {
     return out;
 }
 
-bool utf8ToUtf16(const std::string& in, std::u16string& out) {
-    out.clear();
-    std::u16string result;
-    result.reserve(in.size());
+namespace {
+
+// Decodes strict UTF-8, handing each code point to `put`; false at the
+// first invalid byte.
+template <class Put>
+bool decodeUtf8(std::string_view in, Put&& put) {
     const auto* s = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t n = in.size();
     std::size_t i = 0;
     while (i < n) {
         const unsigned char b = s[i];
         if (b < 0x80) {
-            result.push_back(b);
+            put(std::uint32_t(b));
             ++i;
             continue;
         }
@@ -51,6 +53,19 @@ bool utf8ToUtf16(const std::string& in, std::u16string& out) {
             cp = (cp << 6) | (c & 0x3F);
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        put(cp);
+        i += len;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool utf8ToUtf16(const std::string& in, std::u16string& out) {
+    out.clear();
+    std::u16string result;
+    result.reserve(in.size());
+    const bool ok = decodeUtf8(in, [&result](std::uint32_t cp) {
         if (cp >= 0x10000) {
             cp -= 0x10000;
             result.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -58,10 +73,28 @@ bool utf8ToUtf16(const std::string& in, std::u16string& out) {
         } else {
             result.push_back(static_cast<char16_t>(cp));
         }
-        i += len;
+    });
+    if (ok) out.swap(result);
+    return ok;
+}
+
+bool isValidUtf8(std::string_view text) {
+    return decodeUtf8(text, [](std::uint32_t) {});
+}
+
+std::size_t utf8PrefixBytes(std::string_view text, std::size_t chars) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; i < text.size() && n < chars; ++n) {
+        ++i;
+        for (int k = 0; k < 3 && i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80; ++k) ++i;
     }
-    out.swap(result);
-    return true;
+    return i;
+}
+
+std::string textStart(std::string_view text, std::size_t chars) {
+    const std::size_t cut = utf8PrefixBytes(text, chars);
+    if (cut >= text.size()) return std::string(text);
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 bool utf16ToUtf8(const std::u16string& in, std::string& out) {

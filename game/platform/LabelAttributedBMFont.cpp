@@ -82,7 +82,16 @@ void LabelAttributedBMFont::initWithPages(const std::vector<std::string>& pages)
 }
 
 void LabelAttributedBMFont::setPages(const std::vector<std::string>& newPages) {
-    pages = newPages;
+    pages.clear();
+    pages.reserve(newPages.size());
+    // A page is kept up to the label's limit: its typing state grows with it.
+    for (const std::string& page : newPages) {
+        const std::size_t keep = engine::utf8PrefixBytes(page, engine::kLabelMaxChars);
+        if (keep < page.size())
+            ENGINE_LOGW(kTag, "page %zu of %zu bytes is cut to its first %zu characters, the limit: \"%s\"",
+                        pages.size() + 1, page.size(), engine::kLabelMaxChars, engine::textStart(page).c_str());
+        pages.emplace_back(page, 0, keep);
+    }
     if (pages.empty()) pages.emplace_back();  // no pages: one empty page
     currentPage = 0;
     setString("", true);

@@ -1,7 +1,10 @@
 #include "platform/LocAssets.h"
 
+#include "engine/core/Label.h"
+#include "engine/services/FieldReport.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/PropertyList.h"
+#include "engine/services/StringUtils.h"
 
 namespace {
 const char* folderOf(int language) {
@@ -38,8 +41,24 @@ engine::ValueVector LocAssets::getValueVectorFromFile(std::string path) {
 
 void LocAssets::ReadLanguageFiles() {
     labels_.clear();
-    engine::ValueMap table = engine::readPlistMap(GetMappedLocalizedPath(labelFile_));
-    for (const auto& [key, value] : table) labels_[key] = value.asString();
+    const std::string file = GetMappedLocalizedPath(labelFile_);
+    engine::ValueMap table = engine::readPlistMap(file);
+    engine::FieldReport report("LocAssets", file);
+    for (const auto& [key, value] : table) {
+        std::string text = value.asString();
+        // Text that is not UTF-8 is left out, so the caller's default shows.
+        if (!engine::isValidUtf8(text)) {
+            report.bad(key, "is not UTF-8 text; the caller's default used");
+            continue;
+        }
+        const std::size_t keep = engine::utf8PrefixBytes(text, engine::kLabelMaxChars);
+        if (keep < text.size()) {
+            report.bad(key, "has " + std::to_string(text.size()) + " bytes, cut to its first " +
+                                std::to_string(engine::kLabelMaxChars) + " characters, the limit");
+            text.resize(keep);
+        }
+        labels_[key] = std::move(text);
+    }
 }
 
 std::string LocAssets::GetLabelText(std::string key, std::string defaultText) {

@@ -1,8 +1,11 @@
 #include "scenes/DialogueLines.h"
 
 #include "engine/core/Action.h"
+#include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
+#include "engine/services/FieldReport.h"
 #include "engine/services/Log.h"
+#include "engine/services/StringUtils.h"
 #include "platform/LocAssets.h"
 
 namespace scenes {
@@ -13,26 +16,66 @@ DialogueLines DialogueLines::readFile(const std::string& file) {
     return fromValues(root, file);
 }
 
+namespace {
+
+// An integer field from lo to hi; anything else is reported and reads as 0.
+int intField(const engine::ValueMap& m, const char* key, int hi, std::size_t line, engine::FieldReport& report) {
+    auto it = m.find(key);
+    if (it == m.end()) return 0;
+    const engine::Value& v = it->second;
+    const std::string where = " in line " + std::to_string(line);
+    if (v.getType() != engine::Value::Type::Integer) {
+        report.bad(key, "is " + engine::describeValue(v) + where + ", not an integer; 0 used");
+        return 0;
+    }
+    const int n = v.asInt();
+    if (n < 0 || n > hi) {
+        report.bad(key, "is " + v.asString() + where + ", outside 0 to " + std::to_string(hi) + "; 0 used");
+        return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
 DialogueLines DialogueLines::fromValues(const engine::ValueVector& root, const std::string& nameForLog) {
     DialogueLines out;
     out.lines_.reserve(root.size());
     std::size_t bad = 0;
+    const std::string name = nameForLog.empty() ? "dialogue" : nameForLog;
+    engine::FieldReport report("dialogue", name);
     for (const engine::Value& v : root) {
         DialogueLine line;
+        const std::size_t number = out.lines_.size() + 1;
         if (v.getType() != engine::Value::Type::Map) {
             ++bad;
             out.lines_.push_back(line);
             continue;
         }
         const engine::ValueMap& m = v.asValueMap();
-        if (auto it = m.find("chara_position"); it != m.end()) line.speaker = it->second.asInt();
-        if (auto it = m.find("chara_effect"); it != m.end()) line.effect = it->second.asInt();
-        if (auto it = m.find("comment"); it != m.end()) line.text = it->second.asString();
+        line.speaker = intField(m, "chara_position", kMaxSpeakerOrEffect, number, report);
+        line.effect = intField(m, "chara_effect", kMaxSpeakerOrEffect, number, report);
+        if (auto it = m.find("comment"); it != m.end()) {
+            const std::string where = " in line " + std::to_string(number);
+            if (it->second.getType() != engine::Value::Type::String) {
+                report.bad("comment", "is " + engine::describeValue(it->second) + where + ", not a text; \"\" used");
+            } else if (const std::string& text = it->second.asString(); !engine::isValidUtf8(text)) {
+                report.bad("comment", "is not UTF-8 text" + where + "; \"\" used");
+            } else {
+                const std::size_t keep = engine::utf8PrefixBytes(text, engine::kLabelMaxChars);
+                if (keep < text.size())
+                    report.bad("comment", "has " + std::to_string(text.size()) + " bytes" + where +
+                                              ", cut to its first " + std::to_string(engine::kLabelMaxChars) +
+                                              " characters, the limit");
+                line.text.assign(text, 0, keep);
+                line.hasText = true;
+            }
+        }
         out.lines_.push_back(std::move(line));
     }
+    report.flush();
     if (bad > 0)
-        ENGINE_LOGW("dialogue", "%s: %zu line(s) are not dictionaries; shown as empty pages",
-                    nameForLog.empty() ? "dialogue" : nameForLog.c_str(), bad);
+        ENGINE_LOGW("dialogue", "%s: %zu line(s) are not dictionaries; shown as empty pages", name.c_str(), bad);
     return out;
 }
 

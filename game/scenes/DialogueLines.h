@@ -29,6 +29,7 @@ struct DialogueLine {
     int speaker = 0;  // 1 speaker A, 2 speaker B, anything else nobody
     int effect = 0;   // plate picture number
     std::string text;
+    bool hasText = false;  // the line's "comment" was a usable text
 };
 
 class DialogueLines {
@@ -36,10 +37,16 @@ public:
     // Reads the file through the language folder; no lines when the file is
     // missing or unreadable.
     static DialogueLines readFile(const std::string& file);
+    // Largest "chara_position" and "chara_effect": the files use 0 to 5.
+    static constexpr int kMaxSpeakerOrEffect = 99;
+
     // Lines from an already read root array. A missing key reads as its
-    // default (0, 0, ""); an element that is not a dictionary is an empty
-    // line, so later lines keep their page numbers. `nameForLog` names the
-    // source in the one log line written for bad elements.
+    // default (0, 0, ""), and so does a value of the wrong type, a number
+    // out of its range or a text that is not UTF-8; a text is cut to the
+    // label's limit of characters. An element that is not a dictionary is
+    // an empty line, so later lines keep their page numbers. `nameForLog`
+    // names the source in the log: one line per key found bad, one for the
+    // elements that are not dictionaries.
     static DialogueLines fromValues(const engine::ValueVector& root, const std::string& nameForLog = {});
 
     bool empty() const { return lines_.empty(); }

@@ -5,6 +5,8 @@
 
 #include "support/ScriptText.h"
 
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/services/KeyValueStore.h"
+#include "engine/services/StringUtils.h"
 
 namespace fs = std::filesystem;
 
@@ -130,6 +133,10 @@ TEST_F(ProgramTest, BadScriptOrOptionIsRefusedBeforeTheGameStarts) {
 TEST_F(ProgramTest, BadOptionValuesAreRefusedWithTheOptionNamed) {
     const std::string file = (dir_ / "plain.txt").string();
     std::ofstream(file) << "not a folder\n";
+    const std::string fifo = (dir_ / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer
+    const std::string big = (dir_ / "big.txt").string();
+    std::ofstream(big) << std::string(4 * 1024 * 1024, '#') << "\n";
     struct Case {
         std::string args;
         const char* message;
@@ -156,6 +163,9 @@ TEST_F(ProgramTest, BadOptionValuesAreRefusedWithTheOptionNamed) {
         {"--script ''", "--script needs a value"},
         {"--assets ''", "--assets needs a value"},
         {"--script '" + dir_.string() + "'", "is a folder"},
+        {"--script /dev/zero", "the script \"/dev/zero\" is not a regular file"},
+        {"--script '" + fifo + "'", "is not a regular file"},
+        {"--script '" + big + "'", "over the limit of 4194304"},
         {"--assets '" + (dir_ / "missing").string() + "'", "--assets needs a folder"},
         {"--assets '" + file + "'", "is not a folder"},
     };
@@ -180,10 +190,37 @@ TEST_F(ProgramTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
         EXPECT_NE(output_.find("cannot write the screenshot \"" + target + "\""), std::string::npos) << output_;
 
         EXPECT_EQ(run("frames 2\nscreenshot " + target + "\nframes 600\n"), 1) << target << "\n" << output_;
-        EXPECT_NE(output_.find("script.txt:2: screenshot " + target + ": cannot write the screenshot (frame 2)"),
+        // The message quotes the command's start.
+        const std::string command = engine::textStart("screenshot " + target, 80);
+        EXPECT_NE(output_.find("script.txt:2: " + command + ": cannot write the screenshot (frame 2)"),
                   std::string::npos)
             << output_;
     }
+}
+
+TEST_F(ProgramTest, AStoreLockedByAnotherProgramStillShowsItsProgress) {
+    const std::string store = (dir_ / "user" / "store.sqlite").string();
+    fs::create_directories(dir_ / "user");
+    {
+        engine::KeyValueStore s;
+        s.setPath(store);
+        s.setIntegerForKey("latestStage", 7);
+        s.flush();
+        s.close();
+    }
+    // This test holds the file for the whole run.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const int status = run("frames 1\nexpect-key latestStage 7\nset-key latestStage 8\nexpect-key latestStage 8\n");
+    sqlite3_close(other);
+    EXPECT_EQ(status, 0) << output_;
+    EXPECT_NE(output_.find("its saved values are read, but this run's progress will not be saved"), std::string::npos)
+        << output_;
+    engine::KeyValueStore s;
+    s.setPath(store);
+    EXPECT_EQ(s.getIntegerForKey("latestStage", 0), 7) << "the file is left as it was";
 }
 
 TEST_F(ProgramTest, FramesOptionStopsTheRunAndTheLastFrameIsSaved) {

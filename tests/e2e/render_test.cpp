@@ -415,6 +415,58 @@ TEST_F(RenderTest, UnreadableOrMissingFontFallsBackToTheSystemFontWithOneLogLine
     }
 }
 
+TEST_F(RenderTest, LabelPicturesStayWithinTheirLimitWhateverTheTextAndStyle) {
+    std::string longLine, manyLines;
+    for (int i = 0; i < 4000; ++i) longLine += "\xe4\xb8\x80";  // 4000 wide characters on one line
+    for (int i = 0; i < 4000; ++i) manyLines += "a\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        void (*change)(engine::TextStyle&);
+        bool cut;  // over the limit: one log line
+    };
+    const Case cases[] = {
+        {"plain", "地下 12", [](engine::TextStyle&) {}, false},
+        {"a long line", longLine, [](engine::TextStyle&) {}, true},
+        {"many lines", manyLines, [](engine::TextStyle&) {}, true},
+        {"a long line wrapped", longLine, [](engine::TextStyle& s) { s.maxLineWidth = 600; }, true},
+        {"huge line height", "a\nb", [](engine::TextStyle& s) { s.lineHeight = 1e30f; }, true},
+        {"line height not a number", "a\nb", [](engine::TextStyle& s) { s.lineHeight = std::nanf(""); }, false},
+        {"huge box", "a", [](engine::TextStyle& s) { s.dimensions = engine::Size(1e30f, 1e30f); }, true},
+        {"box not a number", "a", [](engine::TextStyle& s) { s.dimensions = engine::Size(std::nanf(""), -5); }, false},
+        {"wrap not a number", "a b c", [](engine::TextStyle& s) { s.maxLineWidth = std::nanf(""); }, false},
+        {"huge wrap", "a b c", [](engine::TextStyle& s) { s.maxLineWidth = 1e30f; }, false},
+        {"huge size", "a", [](engine::TextStyle& s) { s.size = 1e30f; }, false},
+        {"size not a number", "a", [](engine::TextStyle& s) { s.size = std::nanf(""); }, false},
+        {"huge shadow", "a", [](engine::TextStyle& s) {
+             s.shadow = true;
+             s.shadowOffset = Vec2(1e30f, -1e30f);
+         }, false},
+        {"shadow not a number", "a", [](engine::TextStyle& s) {
+             s.shadow = true;
+             s.shadowOffset = Vec2(std::nanf(""), std::nanf(""));
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::TextStyle style;
+        style.kind = engine::TextStyle::Kind::TTF;
+        style.font = "fonts/FontopoNIHONGO.ttf";
+        style.size = 26;
+        c.change(style);
+        engine::LogCapture log;
+        engine::RefPtr<engine::Texture> t(text_->render(style, c.text));
+        ASSERT_TRUE(t);
+        t->release();
+        EXPECT_GT(t->pixelWidth(), 0);
+        EXPECT_LE(t->pixelWidth(), engine::kLabelMaxSide + 64);
+        EXPECT_LE(t->pixelHeight(), engine::kLabelMaxSide + 64);
+        EXPECT_EQ(log.count("cut to 2048 pixels on a side, the limit"), c.cut ? 1u : 0u);
+        const engine::Size size = text_->measure(style, c.text);
+        EXPECT_FALSE(std::isnan(size.width));
+    }
+}
+
 TEST_F(RenderTest, LabelPictureIsRenderedOncePerChangeNotPerFrame) {
     engine::Label* l = engine::Label::createWithSystemFont("1", "Verdana-Bold", 20);
     l->setPosition(100, 100);

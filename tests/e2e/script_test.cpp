@@ -2,8 +2,12 @@
 // desktop's answers to the host methods.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <string>
@@ -149,6 +153,85 @@ TEST(ScriptParse, BadLinesNameTheirLine) {
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
 }
 
+TEST(ScriptParse, MessagesQuoteOnlyTheStartOfALongLine) {
+    const std::string start(Script::kQuotedChars, 'x');
+    // A long bad line, a long unknown command, and a cut that falls inside
+    // a three-byte character.
+    const std::string words = "tap 1 2 3 " + std::string(1000000, '7');
+    const std::string command = std::string(2000000, 'q');
+    const std::string wide = "fly " + std::string(Script::kQuotedChars - 5, 'a') + "\xE4\xB8\x80\xE4\xB8\x80tail";
+    struct Case {
+        std::string line;
+        std::string quoted;  // what the message quotes of the line
+    };
+    const Case cases[] = {
+        {words, words.substr(0, Script::kQuotedChars) + "..."},
+        {command, command.substr(0, Script::kQuotedChars) + "..."},
+        {wide, wide.substr(0, Script::kQuotedChars - 1 + 3) + "..."},
+        {"fly away", "fly away"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(Script::parse("frames 1\n" + c.line + "\n", "long.txt", s, error));
+        EXPECT_EQ(error.rfind("long.txt:2: ", 0), 0u) << error.substr(0, 200);
+        EXPECT_LE(error.size(), 2 * Script::kQuotedChars + 100) << error.substr(0, 200);
+        EXPECT_NE(error.find("\"" + c.quoted + "\""), std::string::npos) << error.substr(0, 300);
+    }
+}
+
+TEST(ScriptLoad, OnlyRegularFilesUpToTheLimitAreRead) {
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("lumbrava_script_load_" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // no writer: reading it would wait for ever
+    auto write = [&](const char* name, const std::string& text) {
+        std::ofstream((dir / name).string(), std::ios::binary) << text;
+        return (dir / name).string();
+    };
+    // Comment lines, filled to the limit and one byte past it.
+    auto comments = [](std::size_t size) {
+        std::string text = "frames 1\n";
+        text += std::string(size - text.size() - 1, '#') + "\n";
+        return text;
+    };
+    const std::string atLimit = write("at_limit.txt", comments(Script::kMaxBytes));
+    const std::string overLimit = write("over_limit.txt", comments(Script::kMaxBytes + 1));
+    const std::string limit = std::to_string(Script::kMaxBytes);
+    struct Case {
+        std::string path;
+        const char* message;  // empty: read
+    };
+    const Case cases[] = {
+        {atLimit, ""},
+        {overLimit, "bytes, over the limit of "},
+        {"/dev/zero", "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {dir.string(), "is a folder"},
+        {(dir / "missing.txt").string(), "cannot read script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Script s;
+        std::string error;
+        const bool read = Script::load(c.path, s, error);
+        EXPECT_EQ(read, !*c.message) << error;
+        if (read) {
+            EXPECT_EQ(s.steps.size(), 1u);
+            continue;
+        }
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+        if (c.path == overLimit) {
+            EXPECT_NE(error.find(limit), std::string::npos) << error;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
 class RecordingScriptHost : public desktop::ScriptHost {
 public:
     bool screenshot(const std::string& file) override {
@@ -267,8 +350,15 @@ TEST_F(ScriptRunTest, ChecksPassOrFailWithTheLineAndFrame) {
         EXPECT_EQ(run(c.script, &failure), ScriptRunner::Step::Failed) << c.script;
         EXPECT_NE(failure.find(c.message), std::string::npos) << failure;
     }
-    host_.pending = false;
+    // A long command is quoted by its start only.
+    const std::string longCheck = "expect-scene " + std::string(100000, 'N');
     std::string failure;
+    EXPECT_EQ(run(longCheck, &failure), ScriptRunner::Step::Failed);
+    EXPECT_EQ(failure.rfind("s.txt:1: " + longCheck.substr(0, Script::kQuotedChars) + "...: the running scene", 0), 0u)
+        << failure.substr(0, 300);
+    EXPECT_LE(failure.size(), 300u);
+
+    host_.pending = false;
     EXPECT_EQ(run("host quit\nframes 5", &failure), ScriptRunner::Step::Failed);
     EXPECT_NE(failure.find("no quit request is pending"), std::string::npos) << failure;
 }

@@ -505,6 +505,68 @@ TEST_F(Particles, MissingOrMalformedFileGivesNullAndOneLogLine) {
     }
 }
 
+TEST_F(Particles, AFieldOfTheWrongTypeOrRangeKeepsItsDefaultWithOneLineNamingFileAndKey) {
+    struct Case {
+        const char* what;
+        Keys change;
+        const char* key;      // the key the log line names; null: no line
+        const char* message;  // part of that line
+        float (ParticleSystem::*get)() const;  // null: no getter for the key
+        float value;                            // what the getter then reads
+    };
+    const Case cases[] = {
+        {"lifespan at its limit", {{"particleLifespan", "<real>3600</real>"}}, nullptr, nullptr,
+         &ParticleSystem::getLife, 3600},
+        {"lifespan below 0", {{"particleLifespan", "<real>-5</real>"}}, "particleLifespan",
+         "is -5, outside 0 to 3600; 1 used", &ParticleSystem::getLife, 1},
+        {"lifespan of a billion", {{"particleLifespan", "<real>1e9</real>"}}, "particleLifespan",
+         "is 1e+09, outside 0 to 3600; 1 used", &ParticleSystem::getLife, 1},
+        {"lifespan as text", {{"particleLifespan", "<string>2</string>"}}, "particleLifespan",
+         "is the text \"2\", not a number; 1 used", &ParticleSystem::getLife, 1},
+        {"duration as text", {{"duration", "<string>0.5</string>"}}, "duration",
+         "is the text \"0.5\", not a number; -1 used", &ParticleSystem::getDuration, -1},
+        {"duration of a week", {{"duration", "<integer>604800</integer>"}}, "duration", "outside",
+         &ParticleSystem::getDuration, -1},
+        {"speed as a boolean", {{"speed", "<true/>"}}, "speed", "is true, not a number; 0 used",
+         &ParticleSystem::getSpeed, 0},
+        {"speed as a dictionary", {{"speed", "<dict/>"}}, "speed", "is a dictionary, not a number",
+         &ParticleSystem::getSpeed, 0},
+        {"negative variance", {{"angleVariance", "<real>-10</real>"}}, "angleVariance",
+         "is -10, outside 0 to 3600; 0 used", &ParticleSystem::getAngleVar, 0},
+        {"colour above 1", {{"startColorRed", "<real>2</real>"}}, "startColorRed", "is 2, outside 0 to 1; 1 used",
+         nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys keys = with(baseKeys(), {{"particleLifespan", ""}, {"duration", ""}, {"speed", ""}, {"angleVariance", ""}});
+        keys = with(keys, c.change);
+        LogCapture log;
+        RefPtr<ParticleSystem> ps = make(keys, "fields.plist");
+        ASSERT_TRUE(ps) << "a bad field does not refuse the file";
+        if (c.get) {
+            EXPECT_FLOAT_EQ(((*ps).*c.get)(), c.value);
+        }
+        if (!c.key) {
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        const std::string& text = log.lines()[0].text;
+        EXPECT_EQ(text.rfind("particle file \"particles/fields.plist\": \"" + std::string(c.key) + "\" ", 0), 0u)
+            << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    }
+
+    // A picture name that is not a text: the system runs without a picture.
+    LogCapture log;
+    RefPtr<ParticleSystem> ps = make(with(baseKeys(), {{"textureFileName", "<integer>3</integer>"}}), "tex.plist");
+    ASSERT_TRUE(ps);
+    EXPECT_EQ(ps->getTexture(), nullptr);
+    EXPECT_EQ(log.count("particle file \"particles/tex.plist\": \"textureFileName\" is the integer 3, not a text"),
+              1u);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST_F(Particles, HugeCountsAreBounded) {
     LogCapture log;
     auto ps = add(with(baseKeys(), {{"emissionRate", "<real>1e9</real>"}, {"totalParticles", "<real>1e9</real>"}}));

@@ -121,6 +121,39 @@ TEST_F(SdlAudioTest, UnplayableEffectsGiveZeroAndOneLogLinePerFile) {
     EXPECT_GT(audio_->playEffect("se/click.mp3", false, 1, 0, 1), 0u) << "ids go on after failures";
 }
 
+TEST_F(SdlAudioTest, CutShortSoundsAreReportedOnceNamingTheFileAndPlayAsFarAsTheyGo) {
+    const std::string wave = wavBytes(0.5);
+    std::string mp3;  // MPEG 1 layer III frames of silence, 417 bytes each
+    for (int i = 0; i < 40; ++i) mp3 += std::string("\xFF\xFB\x90\x00", 4) + std::string(413, '\0');
+    dir_.write("se/cut_wave.wav", wave.substr(0, wave.size() / 2));
+    dir_.write("se/cut_mp3.mp3", mp3.substr(0, mp3.size() - 200));
+    dir_.write("se/whole.mp3", mp3);
+    {
+        LogCapture log;
+        EXPECT_GT(audio_->playEffect("se/whole.mp3", false, 1, 0, 1), 0u);
+        EXPECT_TRUE(log.lines().empty());
+    }
+    for (const char* file : {"se/cut_wave.wav", "se/cut_mp3.mp3"}) {
+        SCOPED_TRACE(file);
+        LogCapture log;
+        EXPECT_GT(audio_->playEffect(file, false, 1, 0, 1), 0u);
+        EXPECT_GT(audio_->playEffect(file, false, 1, 0, 1), 0u);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find(std::string("sound \"") + file + "\" is damaged (cut short"),
+                  std::string::npos)
+            << log.lines()[0].text;
+        log.clear();
+        audio_->playBackgroundMusic(file, true);
+        audio_->playBackgroundMusic(file, true);
+        EXPECT_TRUE(audio_->isBackgroundMusicPlaying());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find(std::string("music \"") + file + "\" is damaged (cut short"),
+                  std::string::npos)
+            << log.lines()[0].text;
+        audio_->stopBackgroundMusic();
+    }
+}
+
 TEST_F(SdlAudioTest, PauseAndResumeAllEffects) {
     const unsigned a = audio_->playEffect("se/click.mp3", true, 1, 0, 1);
     const unsigned b = audio_->playEffect("se/door.wav", true, 1, 0, 1);

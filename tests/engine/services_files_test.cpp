@@ -1,5 +1,7 @@
 // File lookup under the asset root and search paths; the user data folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,6 +64,50 @@ TEST_F(ServicesFiles, FindsFilesUnderTheRootAndReadsThemWhole) {
     EXPECT_EQ(fu().getDataFromFile("Stage_1.plist"), std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(fu().getStringFromFile("missing.png"), "");
     EXPECT_TRUE(fu().getDataFromFile("missing.png").empty());
+}
+
+TEST_F(ServicesFiles, BoundedReadsTakeOnlyRegularFilesUpToTheLimit) {
+    using Read = FileUtils::Read;
+    const std::size_t limit = 1000;
+    root_.write("small.txt", "abc");
+    root_.write("empty.txt", "");
+    root_.write("at_limit.txt", std::string(limit, 'x'));
+    root_.write("over_limit.txt", std::string(limit + 1, 'x'));
+    root_.write("folder/inside.txt", "x");
+    ASSERT_EQ(mkfifo(root_.file("pipe").c_str(), 0600), 0);  // no writer: opening it to read would block
+    {
+        // Three gigabytes that take no room: refused by their size, never read.
+        root_.write("huge.bin", "");
+        ASSERT_EQ(truncate(root_.file("huge.bin").c_str(), 3LL << 30), 0);
+    }
+    struct Case {
+        std::string path;
+        Read result;
+        std::string bytes;
+        std::uint64_t size;
+    };
+    const Case cases[] = {
+        {root_.file("small.txt"), Read::Ok, "abc", 3},
+        {root_.file("empty.txt"), Read::Ok, "", 0},
+        {root_.file("at_limit.txt"), Read::Ok, std::string(limit, 'x'), limit},
+        {root_.file("over_limit.txt"), Read::TooLarge, "", limit + 1},
+        {root_.file("huge.bin"), Read::TooLarge, "", 3ULL << 30},
+        {root_.file("missing.txt"), Read::Missing, "", 0},
+        {root_.file("small.txt/below"), Read::Missing, "", 0},
+        {"", Read::Missing, "", 0},
+        {root_.file("folder"), Read::NotARegularFile, "", 0},
+        {root_.file("pipe"), Read::NotARegularFile, "", 0},
+        {"/dev/zero", Read::NotARegularFile, "", 0},
+        {"/dev/null", Read::NotARegularFile, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string out = "left over";
+        std::uint64_t size = 99;
+        EXPECT_EQ(FileUtils::readFileAtMost(c.path, limit, out, &size), c.result);
+        EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(size, c.size);
+    }
 }
 
 TEST_F(ServicesFiles, SearchPathsComeBeforeTheRootInTheOrderAdded) {

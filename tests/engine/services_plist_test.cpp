@@ -281,6 +281,44 @@ TEST_F(ServicesPlist, BadInputGivesEmptyResultAndOneLineNamingTheFile) {
     }
 }
 
+TEST_F(ServicesPlist, DocumentsOverTheSizeLimitAreRefusedWithTheFileAndTheLimitNamed) {
+    // Well-formed lists, padded to the limit and one byte past it.
+    auto padded = [](std::size_t size) {
+        std::string text = plist("<array><integer>1</integer></array>");
+        text.insert(text.find("<plist"), std::string(size - text.size(), '\n'));
+        return text;
+    };
+    const std::string atLimit = padded(kPlistMaxBytes), overLimit = padded(kPlistMaxBytes + 1);
+    ASSERT_EQ(overLimit.size(), kPlistMaxBytes + 1);
+    dir_.write("at_limit.plist", atLimit);
+    dir_.write("over_limit.plist", overLimit);
+    {
+        LogCapture log;
+        EXPECT_EQ(readPlistArray("at_limit.plist").size(), 1u);
+        EXPECT_EQ(parsePlistArray(atLimit.data(), atLimit.size(), "memory.plist").size(), 1u);
+        EXPECT_TRUE(log.lines().empty());
+    }
+    const std::string limit = std::to_string(kPlistMaxBytes);
+    {
+        LogCapture log;
+        EXPECT_TRUE(readPlistArray("over_limit.plist").empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find("over_limit.plist"), std::string::npos) << log.lines()[0].text;
+        EXPECT_NE(log.lines()[0].text.find(limit), std::string::npos) << log.lines()[0].text;
+    }
+    {
+        LogCapture log;
+        EXPECT_TRUE(parsePlistMap(overLimit.data(), overLimit.size(), "memory.plist").empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find("memory.plist"), std::string::npos);
+        EXPECT_NE(log.lines()[0].text.find(limit), std::string::npos) << log.lines()[0].text;
+        Value v;
+        std::string error;
+        EXPECT_FALSE(parsePlist(overLimit.data(), overLimit.size(), v, error));
+        EXPECT_NE(error.find(limit), std::string::npos) << error;
+    }
+}
+
 TEST_F(ServicesPlist, MissingFilesAndWrongRootsForMapsGiveOneLine) {
     dir_.write("array.plist", plist("<array><integer>1</integer></array>"));
     for (const char* name : {"missing.plist", "array.plist", "../escape.plist", "sub/../../escape.plist"}) {

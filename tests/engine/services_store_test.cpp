@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -247,6 +248,36 @@ TEST_F(ServicesStore, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
              return b;
          }},
         {"another program's database", foreignDb},
+        {"our mark on a table of values of another shape", [&](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db,
+                          "PRAGMA application_id = 1280658754; CREATE TABLE kv (key TEXT, value TEXT);"
+                          "INSERT INTO kv VALUES ('latestStage', 'seven');",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return services_test::readAll(path);
+         }},
+        {"a table of values without its key", [&](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db,
+                          "PRAGMA application_id = 1280658754;"
+                          "CREATE TABLE kv (key TEXT NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return services_test::readAll(path);
+         }},
+        {"a table of values with a column more", [&](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db,
+                          "PRAGMA application_id = 1280658754; CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, "
+                          "kind INTEGER NOT NULL, value INTEGER NOT NULL, extra INTEGER NOT NULL);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+             return services_test::readAll(path);
+         }},
         {"store with a damaged page", [&](const std::string& p) {
              std::string b = makeStore(p);
              EXPECT_GT(b.size(), 3 * 4096u);
@@ -273,6 +304,8 @@ TEST_F(ServicesStore, ADamagedFileIsKeptAsideAndAFreshStoreStarts) {
         EXPECT_EQ(store.getIntegerForKey("key_0001_padding_padding", -1), -1);
         store.setIntegerForKey("latestStage", 4);
         store.flush();
+        EXPECT_EQ(store.getIntegerForKey("latestStage", 0), 4);
+        EXPECT_EQ(log.lines().size(), 1u) << "reads and writes go on quietly in the fresh store";
         store.close();
 
         KeyValueStore reopened;
@@ -322,6 +355,7 @@ public:
         vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
         vfs_.pAppData = this;
         vfs_.xOpen = &RefusingFiles::open;
+        vfs_.xDelete = &RefusingFiles::remove;
         self_ = this;
         sqlite3_vfs_register(&vfs_, 1);
     }
@@ -335,11 +369,20 @@ public:
 
     int refusal = SQLITE_OK;
     int refused = 0;  // writes turned away
+    // A folder that takes no new file (and lets none go): the store's
+    // shared-memory and journal files cannot be made.
+    bool noNewFiles = false;
+    // A read-only file system: files open for reading only.
+    bool readOnly = false;
+    // What mapping the shared memory answers (a full disk: SQLITE_IOERR_SHMSIZE).
+    int shmRefusal = SQLITE_OK;
 
 private:
     struct File {
         sqlite3_file base;
         sqlite3_file* real;
+        bool main;  // the database itself, whose shared memory is "-shm"
+        char shm[512];
     };
     static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
 
@@ -347,14 +390,34 @@ private:
         auto* self = static_cast<RefusingFiles*>(vfs->pAppData);
         auto* f = reinterpret_cast<File*>(file);
         f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->base.pMethods = nullptr;
+        f->main = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+        std::snprintf(f->shm, sizeof f->shm, "%s-shm", name ? name : "");
+        const bool present = name && access(name, F_OK) == 0;
+        if ((self->noNewFiles || self->readOnly) && (flags & SQLITE_OPEN_CREATE) && name && !present)
+            return SQLITE_CANTOPEN;
+        if (self->readOnly && (flags & SQLITE_OPEN_READWRITE))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
         const int rc = self->real_->xOpen(self->real_, name, f->real, flags, outFlags);
+        if (rc == SQLITE_OK && self->readOnly && outFlags) *outFlags = flags;
         f->base.pMethods = f->real->pMethods ? &kMethods : nullptr;
         return rc;
+    }
+    static int remove(sqlite3_vfs* vfs, const char* name, int syncDir) {
+        auto* self = static_cast<RefusingFiles*>(vfs->pAppData);
+        if (self->noNewFiles || self->readOnly) return SQLITE_IOERR_DELETE;
+        return self->real_->xDelete(self->real_, name, syncDir);
     }
     static int refuse() {
         if (!self_ || self_->refusal == SQLITE_OK) return SQLITE_OK;
         ++self_->refused;
         return self_->refusal;
+    }
+    static int shmMap(sqlite3_file* file, int page, int size, int extend, void volatile** out) {
+        auto* f = reinterpret_cast<File*>(file);
+        if (self_ && self_->shmRefusal != SQLITE_OK) return self_->shmRefusal;
+        if (self_ && (self_->noNewFiles || self_->readOnly) && access(f->shm, F_OK) != 0) return SQLITE_CANTOPEN;
+        return real(file)->pMethods->xShmMap(real(file), page, size, extend, out);
     }
 
     static const sqlite3_io_methods kMethods;
@@ -389,9 +452,7 @@ const sqlite3_io_methods RefusingFiles::kMethods = {
     [](sqlite3_file* f, int op, void* arg) { return real(f)->pMethods->xFileControl(real(f), op, arg); },
     [](sqlite3_file* f) { return real(f)->pMethods->xSectorSize(real(f)); },
     [](sqlite3_file* f) { return real(f)->pMethods->xDeviceCharacteristics(real(f)); },
-    [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
-    },
+    &RefusingFiles::shmMap,
     [](sqlite3_file* f, int offset, int n, int flags) {
         return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
     },
@@ -460,4 +521,123 @@ TEST_F(ServicesStore, AFileThatStopsTakingWritesKeepsItsValuesAndTheRunGoesOnInM
         EXPECT_EQ(reader.getIntegerForKey("stage_00", -1), -1);
         EXPECT_TRUE(quiet.lines().empty());
     }
+}
+
+namespace {
+
+// A store with progress in it, as a finished run leaves it (`open`: as a
+// killed one does, its last writes still in the write-ahead log).
+void makeStoreWithProgress(const std::string& path, bool killed, sqlite3** stillOpen) {
+    KeyValueStore store;
+    store.setPath(path);
+    store.setIntegerForKey("latestStage", 7);
+    store.setBoolForKey("sound", false);
+    store.flush();
+    store.close();
+    if (!killed) return;
+    // Another connection writes and keeps the file open: its values stay in
+    // the log until the connection goes.
+    sqlite3_open(path.c_str(), stillOpen);
+    sqlite3_exec(*stillOpen, "PRAGMA wal_autocheckpoint = 0;"
+                 "UPDATE kv SET value = 9 WHERE key = 'latestStage';",
+                 nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+// The folder cannot be written (read-only, full) or the file is locked by
+// another program: the saved progress is still shown, this run's writes are
+// kept in memory, and one warning says they will not be saved.
+TEST_F(ServicesStore, AStoreThatCannotBeWrittenAtStartShowsItsValuesAndKeepsThisRunsInMemory) {
+    struct Case {
+        const char* what;
+        bool killed;     // the last run was killed: values in the write-ahead log
+        int stage;       // the latestStage it holds
+        std::function<void(RefusingFiles&)> condition;
+    };
+    sqlite3* holder = nullptr;  // the other program's connection
+    const Case cases[] = {
+        {"read-only folder", false, 7, [](RefusingFiles& f) { f.noNewFiles = true; }},
+        {"read-only file system", false, 7, [](RefusingFiles& f) { f.readOnly = true; }},
+        {"read-only file system after a kill", true, 9, [](RefusingFiles& f) { f.readOnly = true; }},
+        {"full disk", false, 7, [](RefusingFiles& f) {
+             f.shmRefusal = SQLITE_IOERR_SHMSIZE;
+             f.refusal = SQLITE_FULL;
+         }},
+        {"locked by another program", false, 7, [&](RefusingFiles&) {
+             sqlite3_open(storePath().c_str(), &holder);
+             sqlite3_exec(holder, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& f : fs::directory_iterator(dir_.path())) fs::remove(f.path());
+        sqlite3* killedRun = nullptr;
+        makeStoreWithProgress(storePath(), c.killed, &killedRun);
+        if (killedRun) {
+            // Its files as the kill left them: the database, its log and its shared memory.
+            for (const char* side : {"", "-wal", "-shm"})
+                fs::copy_file(storePath() + side, storePath() + side + ".kept");
+            sqlite3_close(killedRun);
+            for (const char* side : {"", "-wal", "-shm"}) {
+                fs::remove(storePath() + side);
+                if (fs::exists(storePath() + side + ".kept"))
+                    fs::rename(storePath() + side + ".kept", storePath() + side);
+            }
+        }
+        const std::string before = services_test::readAll(storePath());
+        {
+            RefusingFiles files;
+            c.condition(files);
+            KeyValueStore store;
+            LogCapture log;
+            store.setPath(storePath());
+            EXPECT_EQ(store.getIntegerForKey("latestStage", 0), c.stage);
+            EXPECT_FALSE(store.getBoolForKey("sound", true));
+            store.setIntegerForKey("latestStage", 8);
+            store.setIntegerForKey("stage_01", 1);
+            store.flush();
+            EXPECT_EQ(store.getIntegerForKey("latestStage", 0), 8);
+            EXPECT_EQ(store.getIntegerForKey("stage_01", 0), 1);
+            store.close();  // keeps this run's values
+            EXPECT_EQ(store.getIntegerForKey("latestStage", 0), 8);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.count(storePath()), 1u);
+            EXPECT_EQ(log.count("this run's progress will not be saved"), 1u) << log.lines()[0].text;
+            if (holder) {
+                sqlite3_close(holder);
+                holder = nullptr;
+            }
+        }
+        EXPECT_TRUE(services_test::readAll(storePath()) == before) << "the file is left as it was";
+        EXPECT_TRUE(asideFiles().empty());
+        KeyValueStore reader;
+        LogCapture quiet;
+        reader.setPath(storePath());
+        EXPECT_EQ(reader.getIntegerForKey("latestStage", 0), c.stage);
+        EXPECT_EQ(reader.getIntegerForKey("stage_01", 0), 0);
+        EXPECT_TRUE(quiet.lines().empty());
+    }
+
+    // Locked, and its table of values of another shape: it cannot be set
+    // aside, so this run starts fresh in memory and the file stays as it is.
+    for (const auto& f : fs::directory_iterator(dir_.path())) fs::remove(f.path());
+    sqlite3_open(storePath().c_str(), &holder);
+    sqlite3_exec(holder, "PRAGMA application_id = 1280658754; CREATE TABLE kv (key TEXT, value TEXT);"
+                 "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+    const std::string before = services_test::readAll(storePath());
+    {
+        KeyValueStore store;
+        LogCapture log;
+        store.setPath(storePath());
+        store.setIntegerForKey("latestStage", 2);
+        EXPECT_EQ(store.getIntegerForKey("latestStage", 0), 2);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("is damaged (its table of values has another shape); this run's progress will not be saved"),
+                  1u)
+            << log.lines()[0].text;
+    }
+    sqlite3_close(holder);
+    EXPECT_TRUE(services_test::readAll(storePath()) == before);
+    EXPECT_TRUE(asideFiles().empty());
 }

@@ -294,6 +294,25 @@ TEST_F(TypewriterTest, OneTextFormMakesOnePage) {
 
 // Every typed step draws as the same text laid out whole by a plain label:
 // the same letters in the same places, and the same box, in each alignment.
+TEST_F(TypewriterTest, APageOverTheLimitIsKeptAndTypedUpToItsStart) {
+    const std::string longPage(engine::kLabelMaxChars * 10, 'a');
+    engine::LogCapture log;
+    auto* label = make({"ab", longPage, std::string(engine::kLabelMaxChars, 'b')});
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(log.count("page 2 of 40960 bytes is cut to its first 4096 characters"), 1u);
+    EXPECT_EQ(log.count("is cut"), 1u) << "the page at the limit is kept whole";
+    label->setDispSpeed(0);
+    label->start();
+    tap();  // to page 2
+    label->start();
+    EXPECT_EQ(label->getString(), std::string(engine::kLabelMaxChars, 'a'));
+    EXPECT_EQ(label->letters().size(), engine::kLabelMaxChars);
+    tap();
+    label->start();
+    EXPECT_EQ(label->getString(), std::string(engine::kLabelMaxChars, 'b'));
+    EXPECT_EQ(log.count("is cut"), 1u);
+}
+
 TEST_F(TypewriterTest, TypedStepsDrawAsTheirTextLaidOutWhole) {
     // Glyphs of their own widths, offsets and advances, two kerning pairs;
     // '.' is empty and '?' is not in the font.

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "support/AssetRoot.h"
+#include "engine/core/Label.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/Log.h"
 #include "engine/services/PropertyList.h"
 #include "game/platform_test_util.h"
 #include "platform/LocAssets.h"
@@ -99,6 +101,22 @@ TEST_F(LocAssetsTest, LabelTextsTableThenDefault) {
     files().setAssetRoot(dir_.file("nothing-here"));
     loc->ReadLanguageFiles();
     EXPECT_EQ(loc->GetLabelText("HINT_LABEL", "ヒント"), "ヒント");
+}
+
+TEST_F(LocAssetsTest, ALabelTextThatIsNotUtf8OrOverTheLimitIsReportedWithItsKey) {
+    const std::string longText(engine::kLabelMaxChars + 5, 'a');
+    dir_.write("label_texts.plist", plistDict("<key>HINT_LABEL</key><string>ab\xff</string>"
+                                              "<key>OPENING_0</key><string>" + longText + "</string>"
+                                              "<key>OPENING_1</key><string>good</string>"));
+    LocAssets* loc = LocAssets::getInstance();
+    engine::LogCapture log;
+    loc->ReadLanguageFiles();
+    EXPECT_EQ(loc->GetLabelText("HINT_LABEL", "ヒント"), "ヒント");
+    EXPECT_EQ(loc->GetLabelText("OPENING_0", "d"), longText.substr(0, engine::kLabelMaxChars));
+    EXPECT_EQ(loc->GetLabelText("OPENING_1", "d"), "good");
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.count("label_texts.plist: \"HINT_LABEL\" is not UTF-8 text"), 1u);
+    EXPECT_EQ(log.count("label_texts.plist: \"OPENING_0\" has 4101 bytes, cut to its first 4096 characters"), 1u);
 }
 
 TEST_F(LocAssetsTest, LabelTextsAreReadOnceByTheFirstInstance) {

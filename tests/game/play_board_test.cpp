@@ -332,6 +332,38 @@ TEST_F(BoardTest, AMissingOrMalformedRoomFileOpensAnEmptyWalledBoard) {
     }
 }
 
+TEST_F(BoardTest, ARoomFileOverTheEntryLimitOpensAnEmptyWalledBoard) {
+    // The heroine, then spots on the free cells, as many as each case asks.
+    auto entries = [](std::size_t count) {
+        std::vector<E> out{{"BLOCK_PLAYER", 1, 1}};
+        while (out.size() < count) out.push_back({"EVENT_01", 2 + int(out.size() % 6), 2 + int(out.size() / 6 % 6)});
+        return out;
+    };
+    const std::string limit = std::to_string(board::kMaxRoomEntries);
+    struct Case {
+        std::size_t entries;
+        bool refused;
+    };
+    for (const Case c : {Case{board::kMaxRoomEntries, false}, Case{board::kMaxRoomEntries + 1, true},
+                         Case{5000, true}}) {
+        SCOPED_TRACE(c.entries);
+        withRoom(5, entries(c.entries));
+        LogCapture log;
+        GamePlayScene* p = reopen(5);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->boardPieces.empty(), c.refused);
+        EXPECT_EQ(log.count("Stage_6.plist has " + std::to_string(c.entries) + " entries, over the limit of " + limit),
+                  c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_TRUE(p->stageBlockList.empty());
+            for (int x = 1; x <= 7; ++x)
+                for (int y = 1; y <= 7; ++y) EXPECT_EQ(grid(p, x, y), 0);
+        } else {
+            EXPECT_EQ(p->boardPieces.size(), c.entries);
+        }
+    }
+}
+
 TEST_F(BoardTest, ARoomWithoutHerOpensAndTouchesFindNoHeroine) {
     withRoom(5, {{"BLOCK_SQUARE_0", 3, 3}, {"EVENT_01", 4, 4}});
     LogCapture log;

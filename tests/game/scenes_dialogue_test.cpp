@@ -1,6 +1,7 @@
 // Dialogue line files: reading good, missing and malformed files, long
 // files, the language folder, and the speaker-plate rule.
 
+#include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/Log.h"
 #include "scenes/DialogueLines.h"
@@ -75,10 +76,75 @@ TEST(DialogueLinesValues, MissingKeysReadAsDefaultsAndOddElementsKeepNumbering) 
     EXPECT_EQ(lines[2].speaker, 2);
     EXPECT_EQ(lines[2].effect, 4);
     EXPECT_EQ(lines[2].text, "");
-    EXPECT_EQ(lines[3].speaker, 1);
-    EXPECT_EQ(lines[3].effect, 2);
-    EXPECT_EQ(lines[3].text, "12");
-    EXPECT_EQ(log.count("odd.plist"), 1u);
+    // Values of the wrong type read as their defaults, each key with its line.
+    EXPECT_EQ(lines[3].speaker, 0);
+    EXPECT_EQ(lines[3].effect, 0);
+    EXPECT_EQ(lines[3].text, "");
+    EXPECT_FALSE(lines[3].hasText);
+    EXPECT_EQ(log.count("odd.plist"), 4u);
+    EXPECT_EQ(log.count("odd.plist: 1 line(s) are not dictionaries"), 1u);
+    for (const char* key : {"\"chara_position\"", "\"chara_effect\"", "\"comment\""})
+        EXPECT_EQ(log.count(std::string("odd.plist: ") + key), 1u) << key;
+}
+
+TEST(DialogueLinesValues, AFieldOfTheWrongTypeOrRangeReadsAsItsDefaultWithOneLineNamingFileAndKey) {
+    const std::string longText(engine::kLabelMaxChars + 1, 'x');
+    struct Case {
+        const char* what;
+        const char* key;
+        Value value;
+        int speaker, effect;  // what the line reads as
+        std::string text;
+        const char* message;  // part of the one log line; null: none
+    };
+    const Case cases[] = {
+        {"speaker at its limit", "chara_position", Value(99), 99, 1, "text", nullptr},
+        {"effect 0", "chara_effect", Value(0), 1, 0, "text", nullptr},
+        {"text at the limit", "comment", Value(longText.substr(1)), 1, 1, longText.substr(1), nullptr},
+        {"speaker 2147483647", "chara_position", Value(2147483647), 0, 1, "text", "is 2147483647 in line 1, outside 0 to 99"},
+        {"speaker -7", "chara_position", Value(-7), 0, 1, "text", "is -7 in line 1, outside 0 to 99"},
+        {"speaker past int", "chara_position", Value(std::int64_t(1) << 40), 0, 1, "text", "outside 0 to 99"},
+        {"speaker as text", "chara_position", Value("2"), 0, 1, "text", "is the text \"2\" in line 1, not an integer"},
+        {"speaker as real", "chara_position", Value(2.0), 0, 1, "text", "is the real 2 in line 1, not an integer"},
+        {"effect 100", "chara_effect", Value(100), 1, 0, "text", "is 100 in line 1, outside 0 to 99"},
+        {"effect as true", "chara_effect", Value(true), 1, 0, "text", "is true in line 1, not an integer"},
+        {"text as integer", "comment", Value(5), 1, 1, "", "is the integer 5 in line 1, not a text"},
+        {"text as dictionary", "comment", Value(ValueMap{}), 1, 1, "", "is a dictionary in line 1, not a text"},
+        {"text with a stray byte", "comment", Value("ab\xff" "cd"), 1, 1, "", "is not UTF-8 text in line 1"},
+        {"text cut inside a character", "comment", Value("ab\xe4\xb8"), 1, 1, "", "is not UTF-8 text in line 1"},
+        {"text over the limit", "comment", Value(longText), 1, 1, longText.substr(1),
+         "cut to its first 4096 characters, the limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ValueMap line{{"chara_position", Value(1)}, {"chara_effect", Value(1)}, {"comment", Value("text")}};
+        line[c.key] = c.value;
+        LogCapture log;
+        const DialogueLines lines = DialogueLines::fromValues(ValueVector{Value(line)}, "hint_02_1.plist");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].speaker, c.speaker);
+        EXPECT_EQ(lines[0].effect, c.effect);
+        EXPECT_EQ(lines[0].text, c.text);
+        if (!c.message) {
+            EXPECT_TRUE(log.lines().empty());
+            continue;
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        const std::string& text = log.lines()[0].text;
+        EXPECT_EQ(text.rfind("hint_02_1.plist: \"" + std::string(c.key) + "\" ", 0), 0u) << text;
+        EXPECT_NE(text.find(c.message), std::string::npos) << text;
+        EXPECT_LE(text.size(), 200u);
+    }
+
+    // The same fault on many lines is one line, with its count.
+    ValueVector root;
+    for (int i = 0; i < 3; ++i) root.push_back(Value(ValueMap{{"chara_position", Value(-1)}, {"comment", Value(i)}}));
+    LogCapture log;
+    DialogueLines lines = DialogueLines::fromValues(root, "event_001.plist");
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.count("event_001.plist: \"chara_position\" is -1 in line 1, outside 0 to 99; 0 used (3 times in all)"),
+              1u);
+    EXPECT_EQ(log.count("event_001.plist: \"comment\" is the integer 0 in line 1"), 1u);
 }
 
 TEST_F(DialogueFileTest, LongFileKeepsEveryLine) {

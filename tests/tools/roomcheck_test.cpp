@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/services/PropertyList.h"
+#include "play/board/BoardRules.h"
 #include "roomcheck.h"
 
 namespace {
@@ -150,6 +151,13 @@ TEST(RoomCheck, BadFilesAndEntriesSayWhatToChange) {
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_NE(r.problems[0].message.find("cannot be read"), std::string::npos);
     std::filesystem::remove_all(dir);
+
+    std::vector<E> many(board::kMaxRoomEntries + 1, E{"EVENT_01", 2, 2});
+    many[0] = {"BLOCK_PLAYER", 1, 1};
+    r = check(xml(many));
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(roomcheck::format(r.problems[0]),
+              "Stage_1.plist: 257 entries, over the limit of 256: the game opens such a room empty");
 
     r = check("<plist><dict></dict></plist>");
     ASSERT_EQ(r.problems.size(), 1u);

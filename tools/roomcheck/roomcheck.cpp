@@ -309,6 +309,11 @@ Report checkRoot(const engine::Value& root, const std::string& fileName) {
         problem(0, "the root must be an <array> of <dict> entries, one per piece");
         return report;
     }
+    if (root.asValueVector().size() > board::kMaxRoomEntries) {
+        problem(0, std::to_string(root.asValueVector().size()) + " entries, over the limit of " +
+                       std::to_string(board::kMaxRoomEntries) + ": the game opens such a room empty");
+        return report;
+    }
     const board::RoomFile* room = board::roomFileNamed(fileName);
     if (!room) problem(0, "no room reads a file of this name: name it as the room table does (Stage_1.plist to Stage_23_2.plist)");
 
@@ -386,9 +391,10 @@ Report checkRoot(const engine::Value& root, const std::string& fileName) {
 Report checkFile(const std::string& path) {
     const std::string name = std::filesystem::path(path).filename().string();
     std::string bytes;
-    if (!engine::FileUtils::readFile(path, bytes)) {
+    if (engine::FileUtils::readFileAtMost(path, engine::kPlistMaxBytes, bytes) != engine::FileUtils::Read::Ok) {
         Report r;
-        r.problems.push_back({name, 0, "cannot be read (" + path + ")"});
+        r.problems.push_back({name, 0, "cannot be read, or is over " + std::to_string(engine::kPlistMaxBytes) +
+                                           " bytes (" + path + ")"});
         return r;
     }
     engine::Value root;

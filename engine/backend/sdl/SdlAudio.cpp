@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/audio/RecordingAudio.h"
+#include "engine/audio/SoundData.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
 
@@ -49,16 +50,38 @@ std::unique_ptr<SdlAudio> SdlAudio::open() {
 
 SdlAudio::~SdlAudio() { end(); }
 
+// Reads a sound file whole, within the limit; false with one log line.
+bool SdlAudio::readSound(const std::string& file, const char* what, std::string& bytes) {
+    const std::string full = FileUtils::instance().locate(file);
+    if (full.empty()) {
+        ENGINE_LOGW(kTag, "%s \"%s\" not found", what, file.c_str());
+        return false;
+    }
+    switch (FileUtils::readFileAtMost(full, kMaxSoundFileBytes, bytes)) {
+    case FileUtils::Read::Ok: return true;
+    case FileUtils::Read::TooLarge:
+        ENGINE_LOGW(kTag, "%s \"%s\" is over the limit of %zu bytes", what, file.c_str(), kMaxSoundFileBytes);
+        return false;
+    default:
+        ENGINE_LOGW(kTag, "%s \"%s\" cannot be read", what, file.c_str());
+        return false;
+    }
+}
+
 Mix_Chunk* SdlAudio::chunkFor(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
-    const std::string full = FileUtils::instance().locate(file);
-    if (full.empty()) {
-        ENGINE_LOGW(kTag, "sound \"%s\" not found", file.c_str());
-    } else {
+    std::string bytes;
+    if (readSound(file, "sound", bytes)) {
+        const std::string problem = soundDataProblem(bytes);
         // Loads by content: placeholder WAV data may carry another suffix.
-        chunk = Mix_LoadWAV_RW(SDL_RWFromFile(full.c_str(), "rb"), 1);
-        if (!chunk) ENGINE_LOGW(kTag, "sound \"%s\" unreadable: %s", file.c_str(), Mix_GetError());
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
+        if (!chunk)
+            ENGINE_LOGW(kTag, "sound \"%s\" unreadable: %s", file.c_str(),
+                        problem.empty() ? Mix_GetError() : problem.c_str());
+        else if (!problem.empty())
+            ENGINE_LOGW(kTag, "sound \"%s\" is damaged (%s); it plays as far as it goes", file.c_str(),
+                        problem.c_str());
     }
     // Failures are kept too, so a missing file is reported once.
     chunks_.emplace(file, chunk);
@@ -159,17 +182,21 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
         music_ = nullptr;
     }
     musicPaused_ = false;
-    const std::string full = FileUtils::instance().locate(file);
-    if (full.empty()) {
-        ENGINE_LOGW(kTag, "music \"%s\" not found", file.c_str());
-        return;
-    }
-    // By content, as for effects.
-    music_ = Mix_LoadMUS_RW(SDL_RWFromFile(full.c_str(), "rb"), 1);
+    musicData_.clear();
+    std::string bytes;
+    if (!readSound(file, "music", bytes)) return;
+    const std::string problem = soundDataProblem(bytes);
+    // By content, as for effects; the mixer reads the bytes while it plays.
+    musicData_ = std::move(bytes);
+    music_ = Mix_LoadMUS_RW(SDL_RWFromConstMem(musicData_.data(), int(musicData_.size())), 1);
     if (!music_) {
-        ENGINE_LOGW(kTag, "music \"%s\" unreadable: %s", file.c_str(), Mix_GetError());
+        ENGINE_LOGW(kTag, "music \"%s\" unreadable: %s", file.c_str(),
+                    problem.empty() ? Mix_GetError() : problem.c_str());
+        musicData_.clear();
         return;
     }
+    if (!problem.empty() && damagedMusic_.insert(file).second)
+        ENGINE_LOGW(kTag, "music \"%s\" is damaged (%s); it plays as far as it goes", file.c_str(), problem.c_str());
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
         ENGINE_LOGW(kTag, "music \"%s\" cannot play: %s", file.c_str(), Mix_GetError());
         return;
@@ -223,6 +250,7 @@ void SdlAudio::end() {
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicData_.clear();
     for (auto& [name, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
     chunks_.clear();

@@ -8,10 +8,13 @@
 // name until end(). Music streams one file at a time; its volume (0..1) is
 // kept across stop and across tracks. Pauses are kept here, per channel and
 // for the music, not read back from the mixer. Files are found through
-// FileUtils and their format is detected from their contents, not their names.
+// FileUtils and their format is detected from their contents, not their names;
+// a file over kMaxSoundFileBytes is not read, and one that its container
+// shows cut short or damaged is logged once and played as far as it goes.
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +59,7 @@ public:
 
 private:
     SdlAudio() = default;
+    bool readSound(const std::string& file, const char* what, std::string& bytes);
     Mix_Chunk* chunkFor(const std::string& file);
     int freeChannel();
     int channelOf(unsigned id) const;
@@ -69,6 +73,8 @@ private:
     bool musicPaused_ = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;  // null: known to fail
     _Mix_Music* music_ = nullptr;
+    std::string musicData_;  // the playing music's file, read by the mixer
+    std::set<std::string> damagedMusic_;  // reported once each
     float volume_ = 1.0f;
 };
 

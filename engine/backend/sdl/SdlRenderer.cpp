@@ -3,10 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/services/Log.h"
@@ -282,10 +288,52 @@ bool SdlRenderer::saveScreenshot(const std::string& path) {
     return readPixels(img) && savePng(img, path);
 }
 
+namespace {
+
+// Where a picture for `path` goes: a link is followed, so the file it names
+// is replaced and the link stays. False with `why` when the place holds
+// something other than a file.
+bool pngTarget(const std::string& path, std::string& target, std::string& why) {
+    target = path;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    return true;
+}
+
+// A new file beside `target`, named after it; -1 with errno set.
+int openBeside(const std::string& target, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    const std::string::size_type slash = target.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = dir + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
 bool savePng(const Image& image, const std::string& path) {
     if (image.width <= 0 || image.height <= 0 ||
         image.rgba.size() < std::size_t(image.width) * std::size_t(image.height) * 4) {
         ENGINE_LOGW(kTag, "cannot write \"%s\": empty picture", path.c_str());
+        return false;
+    }
+    std::string target, why;
+    if (!pngTarget(path, target, why)) {
+        ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), why.c_str());
         return false;
     }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
@@ -294,26 +342,46 @@ bool savePng(const Image& image, const std::string& path) {
         ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), SDL_GetError());
         return false;
     }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    // The picture is written beside the target and takes its place only
+    // when whole: a failed write leaves the file there as it was.
+    std::string temp;
+    const int fd = openBeside(target, temp);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
     if (!f) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+        }
         SDL_FreeSurface(s);
-        ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+        ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), std::strerror(error));
         return false;
     }
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);  // the file keeps its mode
     // The encoder does not look at what its writes return: the writer keeps
-    // the first error, and the close may bring a late one (a full disk).
+    // the first error, and the flush or close may bring a late one (a full
+    // disk).
     CheckedFile file{f, 0};
     SDL_RWops* rw = checkedWriter(file);
     bool ok = rw && IMG_SavePNG_RW(s, rw, 0) == 0;
-    const char* why = ok ? "" : SDL_GetError();
+    const char* failed = ok ? "" : SDL_GetError();
     if (rw) SDL_FreeRW(rw);
     SDL_FreeSurface(s);
+    if ((std::fflush(f) != 0 || ::fsync(fd) != 0) && file.error == 0) file.error = errno ? errno : EIO;
     if (std::fclose(f) != 0 && file.error == 0) file.error = errno ? errno : EIO;
     if (ok && file.error != 0) {
         ok = false;
-        why = std::strerror(file.error);
+        failed = std::strerror(file.error);
     }
-    if (!ok) ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), why);
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        failed = std::strerror(errno);
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        ENGINE_LOGW(kTag, "cannot write \"%s\": %s", path.c_str(), failed);
+    }
     return ok;
 }
 

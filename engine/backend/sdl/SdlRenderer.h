@@ -92,7 +92,10 @@ private:
     std::uint64_t calls_ = 0, lastCalls_ = 0, uploads_ = 0;
 };
 
-// Writes an RGBA picture as PNG; false (with one log line) on failure.
+// Writes an RGBA picture as PNG; false (with one log line) on failure. The
+// picture is written to a new file beside `path` and renamed over it only
+// when whole, so a failed write leaves what was there; a place that holds
+// something other than a file (a folder, a device) is refused.
 bool savePng(const Image& image, const std::string& path);
 
 // A software renderer drawing into memory, with no window and no video

@@ -8,6 +8,7 @@
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
+#include "engine/services/StringUtils.h"
 
 namespace engine {
 
@@ -74,6 +75,37 @@ void wrapLine(TTF_Font* font, const std::string& line, int maxWidth, std::vector
     out.push_back(cur);
 }
 
+// The longest start of `line`, in whole characters, at most `maxWidth` wide.
+std::string fitLine(TTF_Font* font, const std::string& line, int maxWidth) {
+    std::vector<std::size_t> ends;  // where each character ends
+    for (std::size_t i = 0; i < line.size();) {
+        i += std::min(utf8Length(static_cast<unsigned char>(line[i])), line.size() - i);
+        ends.push_back(i);
+    }
+    std::size_t fits = 0, tooWide = ends.size() + 1;  // characters
+    while (tooWide - fits > 1) {
+        const std::size_t mid = (fits + tooWide) / 2;
+        if (textWidth(font, line.substr(0, ends[mid - 1])) <= maxWidth) fits = mid;
+        else tooWide = mid;
+    }
+    return line.substr(0, fits ? ends[fits - 1] : 0);
+}
+
+// Pixels of a picture side from a layout length: none for 0, a negative or
+// a value that is not a number, at most kLabelMaxSide.
+int pictureSide(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= float(kLabelMaxSide)) return kLabelMaxSide;
+    return int(std::ceil(v));
+}
+
+// A shadow offset in whole pixels, within a label's reach.
+int shadowPixels(float v) {
+    constexpr float kReach = 64;
+    if (!std::isfinite(v)) return 0;
+    return int(std::lround(std::clamp(v, -kReach, kReach)));
+}
+
 // Paints `src` (RGBA32) over `dst` at (x, y), tinted by `color` ("over" on
 // straight, not premultiplied, alpha).
 void composite(Image& dst, SDL_Surface* src, int x, int y, Color4B color) {
@@ -121,7 +153,8 @@ TTF_Font* SdlTextBackend::open(const std::string& path, int size) {
 }
 
 TTF_Font* SdlTextBackend::fontFor(const TextStyle& style) {
-    const int size = std::max(1, int(std::lround(style.size)));
+    constexpr float kLargestSize = 512;
+    const int size = std::isfinite(style.size) ? int(std::lround(std::clamp(style.size, 1.0f, kLargestSize))) : 12;
     if (style.kind == TextStyle::Kind::TTF) {
         std::string full = FileUtils::instance().locate(style.font);
         if (full.empty()) {
@@ -138,21 +171,36 @@ bool SdlTextBackend::layout(const TextStyle& style, const std::string& text, Lay
     TTF_Font* font = fontFor(style);
     if (!font) return false;
     int wrap = 0;
-    if (style.maxLineWidth > 0) wrap = int(style.maxLineWidth);
-    else if (style.dimensions.width > 0) wrap = int(style.dimensions.width);
+    if (style.maxLineWidth > 0) wrap = pictureSide(style.maxLineWidth);
+    else if (style.dimensions.width > 0) wrap = pictureSide(style.dimensions.width);
+    out.lineHeight = style.lineHeight > 0 ? style.lineHeight : float(TTF_FontLineSkip(font));
+    if (!(out.lineHeight >= 1)) out.lineHeight = 1;
+    out.lineHeight = std::min(out.lineHeight, float(kLabelMaxSide));
+    // Lines below the picture's limit are not laid out.
+    const std::size_t maxLines = std::max<std::size_t>(1, std::size_t(float(kLabelMaxSide) / out.lineHeight));
     std::size_t start = 0;
-    while (true) {
+    while (out.lines.size() < maxLines) {
         std::size_t nl = text.find('\n', start);
         wrapLine(font, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), wrap, out.lines);
         if (nl == std::string::npos) break;
         start = nl + 1;
+        if (out.lines.size() >= maxLines) out.cut = true;
+    }
+    if (out.lines.size() > maxLines) {
+        out.lines.resize(maxLines);
+        out.cut = true;
     }
     int widest = 0;
-    for (const std::string& l : out.lines) {
-        out.widths.push_back(textWidth(font, l));
-        widest = std::max(widest, out.widths.back());
+    for (std::string& l : out.lines) {
+        int w = textWidth(font, l);
+        if (w > kLabelMaxSide) {
+            l = fitLine(font, l, kLabelMaxSide);
+            w = textWidth(font, l);
+            out.cut = true;
+        }
+        out.widths.push_back(w);
+        widest = std::max(widest, w);
     }
-    out.lineHeight = style.lineHeight > 0 ? style.lineHeight : float(TTF_FontLineSkip(font));
     out.size = Size(float(widest), std::ceil(out.lineHeight * float(out.lines.size())));
     if (style.dimensions.width > 0) out.size.width = style.dimensions.width;
     if (style.dimensions.height > 0) out.size.height = style.dimensions.height;
@@ -169,10 +217,13 @@ Texture* SdlTextBackend::render(const TextStyle& style, const std::string& text)
     Layout l;
     if (text.empty() || !layout(style, text, l)) return nullptr;
     TTF_Font* font = fontFor(style);
-    const int sx = style.shadow ? int(std::lround(style.shadowOffset.x)) : 0;
-    const int sy = style.shadow ? -int(std::lround(style.shadowOffset.y)) : 0;  // picture rows go down
-    const int textW = int(std::ceil(l.size.width));
-    const int textH = int(std::ceil(l.lineHeight * float(l.lines.size())));
+    const int sx = style.shadow ? shadowPixels(style.shadowOffset.x) : 0;
+    const int sy = style.shadow ? -shadowPixels(style.shadowOffset.y) : 0;  // picture rows go down
+    const int textW = pictureSide(l.size.width);
+    const int textH = pictureSide(l.lineHeight * float(l.lines.size()));
+    if (l.cut || !(l.size.width <= float(kLabelMaxSide)))
+        ENGINE_LOGW(kTag, "a label's picture is cut to %d pixels on a side, the limit: \"%s\"", kLabelMaxSide,
+                    textStart(text).c_str());
     Image img;
     img.width = textW + std::abs(sx);
     img.height = textH + std::abs(sy);

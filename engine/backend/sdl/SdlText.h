@@ -41,9 +41,11 @@ public:
         std::vector<int> widths;
         float lineHeight = 0;
         Size size;  // content size
+        bool cut = false;  // lines or characters past kLabelMaxSide left out
     };
     // Splits at "\n", wraps at maxLineWidth (or the dimensions' width) and
-    // measures; false when no font could be opened.
+    // measures, within kLabelMaxSide pixels on a side; false when no font
+    // could be opened.
     bool layout(const TextStyle& style, const std::string& text, Layout& out);
 
 private:

@@ -80,6 +80,10 @@ inline const char* positionProblem(const PieceType& t, int x, int y) {
 
 // ---- cells -----------------------------------------------------------------
 
+// A room file with more entries is refused: the board has 49 cells and the
+// fullest room file 39 entries.
+inline constexpr std::size_t kMaxRoomEntries = 256;
+
 inline constexpr int kGridSize = 9;
 inline constexpr int cell(int x, int y) { return kGridSize * x + y; }
 using Grid = std::array<int, 81>;

@@ -13,6 +13,7 @@
 #include "play/board/GamePlayScene.h"
 #include "play/board/RoomTable.h"
 #include "play/interactions/ExitsAndDoors.h"
+#include "scenes/DialogueLines.h"
 
 using namespace engine;
 
@@ -117,14 +118,15 @@ void GamePlayScene::buildIntro() {
     const play::RoomInfo* info = play::roomInfo(getGameModeTag());
     if (info && info->introFile) {
         loadTextLines(LocAssets::getInstance()->getValueVectorFromFile(info->introFile));
-        for (const Value& entry : textLines) {
-            const ValueMap& line = entry.asValueMap();
-            auto it = line.find("comment");
-            if (it == line.end()) {
-                ENGINE_LOGW("play", "%s: a line without \"comment\" is skipped", info->introFile);
+        const scenes::DialogueLines lines = scenes::DialogueLines::fromValues(textLines, info->introFile);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].hasText) {
+                pages.push_back(lines[i].text);
                 continue;
             }
-            pages.push_back(it->second.asString());
+            // A bad text was reported with its key; a missing one is noted here.
+            if (textLines[i].asValueMap().count("comment") == 0)
+                ENGINE_LOGW("play", "%s: a line without \"comment\" is skipped", info->introFile);
         }
     }
     const std::string font = LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt");

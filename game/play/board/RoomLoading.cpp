@@ -22,7 +22,11 @@ void GamePlayScene::readPlist() {
     const play::RoomInfo* info = play::roomInfo(getGameModeTag());
     if (info) {
         stageBlockList = LocAssets::getInstance()->getValueVectorFromFile(info->stageFile);
-        if (stageBlockList.empty())
+        if (stageBlockList.size() > board::kMaxRoomEntries) {
+            ENGINE_LOGW("board", "%s has %zu entries, over the limit of %zu: the room opens on an empty, walled board",
+                        info->stageFile, stageBlockList.size(), board::kMaxRoomEntries);
+            stageBlockList.clear();
+        } else if (stageBlockList.empty())
             ENGINE_LOGW("board", "%s is missing, unreadable or empty: the room opens on an empty, walled board",
                         info->stageFile);
         roomTitleLabel = Label::createWithSystemFont(info->title, "Verdana-Bold", 20, Size(), TextHAlignment::Left,

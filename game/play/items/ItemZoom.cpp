@@ -7,6 +7,7 @@
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/ItemClass.h"
+#include "scenes/DialogueLines.h"
 #include "scenes/SceneSupport.h"
 
 using namespace engine;
@@ -35,11 +36,6 @@ const char* framePicture(int speaker, int effect) {
 }
 
 bool deeperRoom(int room) { return (room >= 25 && room <= 39) || room == 41 || room == 42; }
-
-int intOf(const ValueMap& m, const char* key) {
-    auto it = m.find(key);
-    return it == m.end() ? 0 : it->second.asInt();
-}
 
 }  // namespace
 
@@ -73,15 +69,14 @@ void GamePlayScene::item_zoom() {
     char file[32];
     std::snprintf(file, sizeof file, "item_%02d.plist", number);
     loadTextLines(LocAssets::getInstance()->getValueVectorFromFile(file));
+    const scenes::DialogueLines lines = scenes::DialogueLines::fromValues(textLines, file);
     std::string text;
-    for (std::size_t i = 0; i < textLines.size(); ++i) {
-        const ValueMap& line = textLines[i].asValueMap();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i < lineSpeakers.size()) {
-            lineSpeakers[i] = intOf(line, "chara_position");
-            lineEffects[i] = intOf(line, "chara_effect");
+            lineSpeakers[i] = lines[i].speaker;
+            lineEffects[i] = lines[i].effect;
         }
-        auto it = line.find("comment");
-        text = it == line.end() ? std::string() : it->second.asString();
+        text = lines[i].text;
     }
 
     Sprite* frame = scenes::makeSprite(framePicture(lineSpeakers[0], lineEffects[0]));
