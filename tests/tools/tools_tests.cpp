@@ -90,9 +90,11 @@ TEST(Manifest, ParsesEachKindWithLabelsAndComments) {
         "button.mp3      sound  -         440Hz      click\n"
         "Deep_Search.mp3 music  -         220Hz      music\n"
         "Localize/CN/f.fnt bmfont 26x38   #ffffff    dialogue font\n"
-        "fonts/F.ttf     ttf    -         -          label font\n");
+        "fonts/F.ttf     ttf    -         -          label font\n"
+        "g_z_05.png      svg    90x156    -          a box\n"
+        "g_z_06.png      svg    90x156    objects/box.svg#open  the box, opened\n");
     ASSERT_TRUE(m.errors.empty()) << m.errors.front();
-    ASSERT_EQ(m.entries.size(), 7u);
+    ASSERT_EQ(m.entries.size(), 9u);
     const auto& img = m.entries[0];
     EXPECT_EQ(img.name, "t_d1.png");
     EXPECT_EQ(img.kind, Kind::Image);
@@ -111,6 +113,13 @@ TEST(Manifest, ParsesEachKindWithLabelsAndComments) {
     EXPECT_EQ(m.entries[5].width, 26);
     EXPECT_EQ(m.entries[5].height, 38);
     EXPECT_EQ(m.entries[6].kind, Kind::TrueType);
+    // An svg line comes from the drawing of its own name, or the one its style names.
+    EXPECT_EQ(m.entries[7].kind, Kind::Svg);
+    EXPECT_EQ(m.entries[7].svg, "g_z_05.svg");
+    EXPECT_EQ(m.entries[7].state, "");
+    EXPECT_EQ(m.entries[7].height, 156);
+    EXPECT_EQ(m.entries[8].svg, "objects/box.svg");
+    EXPECT_EQ(m.entries[8].state, "open");
 }
 
 TEST(Manifest, RejectsBadLinesOneMessageEachAndKeepsTheRest) {
@@ -137,6 +146,11 @@ TEST(Manifest, RejectsBadLinesOneMessageEachAndKeepsTheRest) {
         {"f.png bmfont 26x38 #ffffff x", "must be a .fnt"},
         {"f.ttf ttf 10x10 - x", "takes '-'"},
         {"ok.png image 10x10 #112233 again", "duplicate name"},
+        {"a.png svg 10 - x", "bad size"},
+        {"a.svg svg 10x10 - x", "must be a .png"},
+        {"a.png svg 10x10 a.png x", "bad drawing"},
+        {"a.png svg 10x10 ../a.svg x", "bad drawing"},
+        {"a.png svg 10x10 a.svg# x", "empty state"},
     };
     for (const auto& c : cases) {
         std::string text = std::string("ok.png image 10x10 #112233 fine\n") + c.line + "\nlast.png image 4x4 #000000 x\n";
@@ -428,6 +442,80 @@ TEST_F(GenerateTree, TextCharacterTheFontLacksFailsTheBitmapFont) {
     ASSERT_EQ(r.errors.size(), 1u);
     EXPECT_NE(r.errors[0].find("Localize/CN/f.fnt: "), std::string::npos) << r.errors[0];
     EXPECT_NE(r.errors[0].find("lacks 1 character the texts use: U+10000"), std::string::npos) << r.errors[0];
+}
+
+// Drawings under art/ are rasterised at their line's size; a line may pick one
+// state of a drawing. The art folder is the generator's input, not the game's.
+TEST_F(GenerateTree, DrawingsAreRasterisedAtTheirLineSizeAndStates) {
+    writeFile(src / "art/flag.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 20'>"
+              "<rect x='0' y='0' width='5' height='20' fill='#ff0000'/>"
+              "<rect x='5' y='10' width='5' height='10' fill='#0000ff' fill-opacity='0.5'/></svg>");
+    writeFile(src / "art/objects/box.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 30'>"
+              "<rect x='0' y='0' width='30' height='10' fill='#808080'/>"
+              "<g id='closed' class='state'><rect x='0' y='10' width='30' height='20' fill='#00ff00'/></g>"
+              "<g id='open' class='lit state'><rect x='0' y='10' width='30' height='20' fill='#ffff00'/></g></svg>");
+    manifest = parseManifest(
+        "flag.png   svg 20x40 -                  a flag\n"
+        "shut.png   svg 30x30 objects/box.svg    the box as drawn first\n"
+        "open.png   svg 60x60 objects/box.svg#open the box, open\n");
+    ASSERT_TRUE(manifest.errors.empty()) << manifest.errors.front();
+    fs::path out = root / "out";
+    Report r = run(out);
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    EXPECT_TRUE(verify(manifest, out).empty());
+    EXPECT_FALSE(fs::exists(out / "art")) << "the drawings are not game files";
+
+    Picture flag = loadRgba(out / "flag.png");
+    ASSERT_TRUE(flag);
+    EXPECT_EQ(flag->width, 20);
+    EXPECT_EQ(flag->height, 40);
+    const engine::Color4B red = pixel(*flag, 4, 4), clear = pixel(*flag, 15, 4), blue = pixel(*flag, 15, 30);
+    EXPECT_EQ(red.r, 255);
+    EXPECT_EQ(red.a, 255);
+    EXPECT_EQ(clear.a, 0) << "what the drawing leaves empty stays see-through";
+    EXPECT_EQ(blue.b, 255);
+    EXPECT_NEAR(blue.a, 128, 2);
+
+    Picture shut = loadRgba(out / "shut.png"), open = loadRgba(out / "open.png");
+    ASSERT_TRUE(shut && open);
+    EXPECT_EQ(pixel(*shut, 15, 2).r, 0x80) << "shared parts stay";
+    EXPECT_EQ(pixel(*shut, 15, 20).g, 255);
+    EXPECT_EQ(pixel(*shut, 15, 20).r, 0) << "only the first state is drawn";
+    EXPECT_EQ(open->width, 60);
+    EXPECT_EQ(pixel(*open, 30, 40).r, 255);
+    EXPECT_EQ(pixel(*open, 30, 40).g, 255);
+}
+
+// A missing or broken drawing fails the run with one message that names the
+// picture and the drawing; the other pictures are still written.
+TEST_F(GenerateTree, MissingOrBrokenDrawingsFailNamingThem) {
+    writeFile(src / "art/good.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'/>");
+    writeFile(src / "art/notxml.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect></svg>");
+    writeFile(src / "art/states.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><g id='a' class='state'/></svg>");
+    struct Case {
+        const char* line;
+        const char* drawing;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"bad.png svg 8x8 missing.svg x", "art/missing.svg", "missing"},
+        {"bad.png svg 8x8 notxml.svg x", "art/notxml.svg", ""},
+        {"bad.png svg 8x8 states.svg#b x", "art/states.svg", "no state 'b' (its states: a)"},
+        {"bad.png svg 8x8 good.svg#b x", "art/good.svg", "no state groups"},
+    };
+    for (const auto& c : cases) {
+        manifest = parseManifest(std::string("good.png svg 8x8 - fine\n") + c.line + "\n");
+        ASSERT_TRUE(manifest.errors.empty()) << c.line;
+        Report r = run(root / "out");
+        ASSERT_EQ(r.errors.size(), 1u) << c.line;
+        EXPECT_EQ(r.errors[0].rfind("bad.png: ", 0), 0u) << r.errors[0];
+        EXPECT_NE(r.errors[0].find(c.drawing), std::string::npos) << r.errors[0];
+        EXPECT_NE(r.errors[0].find(c.why), std::string::npos) << r.errors[0];
+        EXPECT_TRUE(fs::exists(root / "out/good.png")) << c.line;
+    }
 }
 
 TEST_F(GenerateTree, OutputIsTheSameOnEveryRun) {

@@ -12,6 +12,7 @@
 
 #include "bmfont.h"
 #include "labelfit.h"
+#include "svg.h"
 #include "engine/backend/sdl/SdlFont.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -144,6 +145,30 @@ bool drawPicture(const Entry& e, const Image* label, const fs::path& file, std::
     return true;
 }
 
+// An authored drawing, one state of it when the line names one, rasterised
+// at the line's size. Errors name the drawing.
+bool drawSvg(const Entry& e, const fs::path& artDir, const fs::path& file, std::string& error) {
+    const fs::path svgFile = artDir / e.svg;
+    const std::string shown = svgFile.generic_string();
+    std::error_code ec;
+    if (!fs::is_regular_file(svgFile, ec)) {
+        error = shown + ": missing (the line's picture is drawn from it)";
+        return false;
+    }
+    bool ok = false;
+    const std::string text = readAll(svgFile, ok);
+    if (!ok) {
+        error = shown + ": cannot read";
+        return false;
+    }
+    std::string picked, why;
+    if (!pickState(text, e.state, picked, why) || !rasteriseSvg(picked, e.width, e.height, file, why)) {
+        error = shown + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 // Copies `src` into `dst` at (x, y), replacing what is there; `src` must fit.
 void copyInto(Image& dst, const Image& src, int x, int y) {
     const std::size_t row = std::size_t(src.width) * 4;
@@ -242,8 +267,10 @@ bool writeBitmapFont(const Entry& e, const fs::path& fontFile, const std::vector
     return true;
 }
 
-bool isAuthoredTopLevelNote(const fs::path& rel) {
-    return rel == "manifest.txt" || rel == "README.md";
+// Files under assets/ that the generator reads but the game does not: the
+// manifest, the notes and the drawings the pictures are rasterised from.
+bool isGeneratorInput(const fs::path& rel) {
+    return rel == "manifest.txt" || rel == "README.md" || *rel.begin() == "art";
 }
 
 }  // namespace
@@ -362,6 +389,12 @@ Report generate(const Manifest& manifest, const Options& opt) {
     std::vector<Image> labelImages;
     std::vector<bool> labelled;
     for (const auto& e : manifest.entries) {
+        if (e.kind == Kind::Svg) {
+            images.push_back(&e);
+            labelImages.emplace_back();
+            labelled.push_back(false);
+            continue;
+        }
         if (e.kind != Kind::Image) continue;
         std::string stem = fs::path(e.name).stem().string();
         std::vector<std::string> lines{stem};
@@ -373,13 +406,17 @@ Report generate(const Manifest& manifest, const Options& opt) {
         const int maxH = tagOnly ? std::min(e.height - 4, kCornerTagHeight) : e.height - 4;
         labelled.push_back(labels.render(lines, e.width - 4, maxH, labelImages.back()));
     }
+    const fs::path artDir = opt.artDir.empty() ? opt.sourceDir / "art" : opt.artDir;
     std::vector<std::string> imageErrors(images.size());
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         for (std::size_t i = next++; i < images.size(); i = next++) {
+            const Entry& e = *images[i];
             std::string err;
-            if (!drawPicture(*images[i], labelled[i] ? &labelImages[i] : nullptr, opt.outDir / images[i]->name, err))
-                imageErrors[i] = err.empty() ? "cannot write" : err;
+            const bool drawn = e.kind == Kind::Svg
+                                   ? drawSvg(e, artDir, opt.outDir / e.name, err)
+                                   : drawPicture(e, labelled[i] ? &labelImages[i] : nullptr, opt.outDir / e.name, err);
+            if (!drawn) imageErrors[i] = err.empty() ? "cannot write" : err;
         }
     };
     unsigned jobs = opt.jobs ? opt.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -400,7 +437,8 @@ Report generate(const Manifest& manifest, const Options& opt) {
         const fs::path out = opt.outDir / e.name;
         std::string err;
         switch (e.kind) {
-            case Kind::Image: continue;
+            case Kind::Image:
+            case Kind::Svg: continue;
             case Kind::Sound:
             case Kind::Music: {
                 auto wav = makeWav(e.toneHz, e.kind == Kind::Music);
@@ -429,7 +467,7 @@ Report generate(const Manifest& manifest, const Options& opt) {
              !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             if (!it->is_regular_file(ec)) continue;
             fs::path rel = fs::relative(it->path(), opt.sourceDir, ec);
-            if (isAuthoredTopLevelNote(rel)) continue;
+            if (isGeneratorInput(rel)) continue;
             fs::path dst = opt.outDir / rel;
             std::error_code cec;
             fs::create_directories(dst.parent_path(), cec);
@@ -449,7 +487,8 @@ std::vector<std::string> verify(const Manifest& manifest, const fs::path& outDir
         std::error_code ec;
         if (!fs::is_regular_file(file, ec)) { problem("missing"); continue; }
         switch (e.kind) {
-            case Kind::Image: {
+            case Kind::Image:
+            case Kind::Svg: {
                 Image img;
                 if (!engine::SdlImageDecoder().decode(file.string(), img))
                     problem("does not load: " + engine::sdlError());

@@ -1,4 +1,5 @@
-// Writes placeholder assets described by a manifest.
+// Writes the assets a manifest describes: drawings rasterised, placeholders
+// generated.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@ struct Options {
     std::filesystem::path outDir;      // the build's asset folder
     std::filesystem::path sourceDir;   // authored assets: copied, and scanned for font characters
     std::filesystem::path fontFile;    // CJK TrueType font used for labels and bitmap fonts
+    std::filesystem::path artDir;      // drawings of the svg lines; empty: sourceDir / "art"
     unsigned jobs = 0;                 // worker threads for pictures; 0 picks the core count
 };
 

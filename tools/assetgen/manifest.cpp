@@ -49,6 +49,7 @@ bool parseTone(std::string_view s, int& hz) {
 
 bool parseKind(std::string_view s, Kind& k) {
     if (s == "image") k = Kind::Image;
+    else if (s == "svg") k = Kind::Svg;
     else if (s == "sound") k = Kind::Sound;
     else if (s == "music") k = Kind::Music;
     else if (s == "bmfont") k = Kind::BitmapFont;
@@ -112,6 +113,7 @@ bool isSafeRelativePath(std::string_view name) {
 const char* kindName(Kind k) {
     switch (k) {
         case Kind::Image: return "image";
+        case Kind::Svg: return "svg";
         case Kind::Sound: return "sound";
         case Kind::Music: return "music";
         case Kind::BitmapFont: return "bmfont";
@@ -159,6 +161,22 @@ Manifest parseManifest(std::string_view text, std::string_view source) {
                 if (!parsePair(size, e.width, e.height, 8192, 8192)) { fail("bad size '" + std::string(size) + "', expected WxH"); ok = false; break; }
                 if (!parseColour(style, e.colour)) { fail("bad colour '" + std::string(style) + "'"); ok = false; }
                 break;
+            case Kind::Svg: {
+                if (!hasExtension(e.name, {".png"})) { fail("an svg picture must be a .png"); ok = false; break; }
+                if (!parsePair(size, e.width, e.height, 8192, 8192)) { fail("bad size '" + std::string(size) + "', expected WxH"); ok = false; break; }
+                // "-": NAME.png comes from NAME.svg; else FILE.svg or FILE.svg#STATE.
+                std::string_view from = style == "-" ? std::string_view{} : style;
+                if (from.empty()) {
+                    e.svg = e.name.substr(0, e.name.size() - 4) + ".svg";
+                } else {
+                    const auto hash = from.find('#');
+                    e.svg = std::string(from.substr(0, hash));
+                    if (hash != std::string_view::npos) e.state = std::string(from.substr(hash + 1));
+                    if (hash != std::string_view::npos && e.state.empty()) { fail("empty state after '#' in '" + std::string(style) + "'"); ok = false; break; }
+                }
+                if (!isSafeRelativePath(e.svg) || !hasExtension(e.svg, {".svg"})) { fail("bad drawing '" + e.svg + "', expected a .svg path inside the art folder"); ok = false; }
+                break;
+            }
             case Kind::Sound:
             case Kind::Music:
                 if (size != "-") { fail("a sound takes '-' as size"); ok = false; break; }

@@ -1,4 +1,4 @@
-// Placeholder asset manifest: one line per generated file.
+// Asset manifest: one line per generated file, saying where it comes from.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 
 namespace assetgen {
 
-enum class Kind { Image, Sound, Music, BitmapFont, TrueType };
+enum class Kind { Image, Svg, Sound, Music, BitmapFont, TrueType };
 
 struct Colour {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -22,6 +22,8 @@ struct Entry {
     int height = 0;     // image: pixels; bitmap font: line height
     Colour colour;      // image fill, glyph colour
     int toneHz = 0;     // sound and music
+    std::string svg;    // svg: the drawing, relative to the art folder (assets/art)
+    std::string state;  // svg: the state group to keep, empty for the first
     std::string label;
     int line = 0;       // line in the manifest, for messages
 };
