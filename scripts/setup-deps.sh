@@ -6,7 +6,7 @@ PKGS=(
   build-essential cmake ninja-build pkg-config clang
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libx11-dev
   libpugixml-dev libharfbuzz-dev librsvg2-dev libsqlite3-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-  openjdk-17-jdk-headless fonts-wqy-microhei
+  openjdk-17-jdk-headless fonts-wqy-microhei fonts-noto-cjk
 )
 missing=()
 for p in "${PKGS[@]}"; do
