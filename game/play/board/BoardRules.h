@@ -320,6 +320,17 @@ inline int slideLimit(const Grid& grid, int x, int y, int width, int height, int
     }
 }
 
+// The nine places of a block's cell relative to the heroine's cell (block
+// minus heroine) from which the block cannot be dragged: next to her, two
+// cells away in her row or column, and one left and one below (a two-cell
+// block's second cell may then be next to her).
+inline bool blockPinned(int dx, int dy) {
+    constexpr int kPinned[9][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}, {-1, -1}};
+    for (const auto& p : kPinned)
+        if (p[0] == dx && p[1] == dy) return true;
+    return false;
+}
+
 // ---- room files ------------------------------------------------------------------
 
 struct RoomFile {
