@@ -289,6 +289,17 @@ inline int markerLayoutFor(int room, int entry) {
     return 0;
 }
 
+// ---- the cart ----------------------------------------------------------------------
+
+// The cart's rail: its row, and the cart's left cell at each of its two stops.
+struct CartRail {
+    int room, row, leftStop, rightStop;
+};
+inline constexpr CartRail kCartRails[] = {
+    {3, 5, 2, 5},
+    {4, 3, 3, 5},
+};
+
 // ---- z-orders --------------------------------------------------------------------
 
 inline constexpr int kCartZRoom = 4;
