@@ -135,8 +135,8 @@ void removePlaySceneTextures(int room) {
 // builds; they stay in the cache from room to room.
 const std::vector<std::string>& boardTextures() {
     static const std::vector<std::string> names = {"g_z_12.png", "g_z_12b.png", "gc_1.png", "gc_3.png", "gc_5.png",
-                                                   "g_s1_1.png", "touch_img.png", "y_m.png", "y_m2.png",
-                                                   "particle_dot.png"};
+                                                   "g_s1_1.png", "game_D_01.png", "game_B_01.png", "touch_img.png",
+                                                   "y_m.png", "y_m2.png", "particle_dot.png"};
     return names;
 }
 

@@ -1,11 +1,16 @@
 #include "roomcheck.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
+#include <tuple>
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/PropertyList.h"
@@ -41,15 +46,36 @@ constexpr Goal kGoals[] = {
     {44, 4, 3, "passage"}, {39, 3, 6, "way out"},
 };
 
-// Cells a room's script opens during play; the search takes them as open.
-struct OpenedCell {
+// Cells a room's script opens or shuts during play (things taken away, rocks
+// broken, ladders set up or taken down). The search covers the room both as
+// the file builds it and with every one of these cells changed.
+struct ScriptCell {
+    int room, x, y;
+    bool opens;
+};
+constexpr ScriptCell kScriptCells[] = {
+    {2, 2, 7, true},   {2, 3, 7, true},   {2, 1, 4, true},                      // items taken, the ladder
+    {3, 5, 7, true},   {3, 3, 3, true},   {3, 3, 7, false},                     // pickaxe, rock, fishing
+    {4, 4, 5, true},   {4, 5, 5, true},   {4, 5, 6, true},   {4, 5, 7, true},   // the doused sparking device
+    {5, 4, 2, true},   {5, 5, 2, true},                                         // the slab slides away
+    {6, 4, 4, false},                                                           // the ladder taken
+    {7, 7, 7, true},                                                            // item 103 taken
+    {10, 5, 6, true},  {10, 2, 5, false},                                       // the weights moved
+    {11, 1, 2, true},  {11, 2, 3, true},  {11, 3, 2, true},                     // the three covers
+    {14, 4, 5, true},                                                           // the rock
+    {15, 4, 7, true},  {15, 1, 4, true},  {15, 6, 6, false},                    // rock, ladder set, ladder taken
+    {16, 4, 5, true},  {16, 4, 6, true},  {16, 4, 7, true},                     // the lamp switched off
+    {17, 1, 6, false}, {17, 7, 6, false},                                       // the ladders taken
+    {18, 1, 7, true},                                                           // the steps done
+    {42, 7, 5, true},                                                           // the oil can taken
+};
+
+// Cells open when the room is entered although the file blocks them.
+struct OpenCell {
     int room, x, y;
 };
-constexpr OpenedCell kOpenedDuringPlay[] = {
-    {4, 4, 5},  {4, 5, 5},  {4, 5, 6},  {4, 5, 7},   // the doused sparking device
-    {5, 4, 2},  {5, 5, 2},                            // the slab slides away
-    {11, 1, 2}, {11, 2, 3}, {11, 3, 2},              // the three covers
-    {16, 4, 5}, {16, 4, 6}, {16, 4, 7},              // the lamp switched off
+constexpr OpenCell kOpenAtStart[] = {
+    {20, 6, 4},  // the ladder the stage select stands there
 };
 
 struct Entry {
@@ -67,114 +93,418 @@ std::optional<int> intField(const engine::ValueMap& m, const char* key) {
     return it->second.asInt();
 }
 
-// ---- reachability ------------------------------------------------------------
+// ---- board states ------------------------------------------------------------
 
-struct Block {
-    int x, y, w, h;
+// Spots that take the heroine out of the room when tapped from the cell below
+// them (warps, passages, the last mechanism), by room and kind.
+struct WayOutSpot {
+    int room, kind;
+};
+constexpr WayOutSpot kWayOutSpots[] = {
+    {19, 302}, {20, 302},                  // the warp machine
+    {21, 112}, {21, 113}, {21, 114},       // the three passages
+    {33, 301}, {36, 301},                  // the doors tapped open
+    {45, 301},                             // the last mechanism
 };
 
-struct Search {
-    Grid walls{};               // border, walls, cart, presets
-    std::vector<Block> blocks;  // movable
-    int heroX = 0, heroY = 0;
-};
+// A set of cells of the 9 x 9 grid, bit cell(x, y).
+struct Cells {
+    std::uint64_t lo = 0, hi = 0;  // cells 0 to 63, 64 to 80
 
-Grid occupied(const Search& s, const std::vector<Block>& blocks) {
-    Grid g = s.walls;
-    for (const Block& b : blocks)
-        for (int i = 0; i < b.w; ++i)
-            for (int j = 0; j < b.h; ++j) g[cell(b.x + i, b.y + j)] = 1;
-    return g;
-}
-
-// Cells the heroine reaches from (x, y) by drags, the blocks standing still:
-// every free cell joined to hers by free cells (a drag may stop anywhere).
-std::vector<int> component(const Grid& g, int x, int y) {
-    std::vector<int> out;
-    std::array<bool, 81> seen{};
-    std::deque<int> q{cell(x, y)};
-    seen[cell(x, y)] = true;
-    while (!q.empty()) {
-        const int c = q.front();
-        q.pop_front();
-        out.push_back(c);
-        for (int d : {1, -1, board::kGridSize, -board::kGridSize}) {
-            const int n = c + d;
-            if (n < 0 || n >= 81 || seen[n] || g[n] != 0) continue;
-            seen[n] = true;
-            q.push_back(n);
-        }
+    static constexpr Cells of(int c) {
+        Cells s;
+        s.add(c);
+        return s;
     }
-    std::sort(out.begin(), out.end());
-    return out;
+    constexpr void add(int c) { (c < 64 ? lo : hi) |= std::uint64_t{1} << (c & 63); }
+    constexpr void remove(int c) { (c < 64 ? lo : hi) &= ~(std::uint64_t{1} << (c & 63)); }
+    constexpr bool has(int c) const { return ((c < 64 ? lo : hi) >> (c & 63)) & 1; }
+    constexpr bool any() const { return (lo | hi) != 0; }
+    constexpr int first() const { return lo ? std::countr_zero(lo) : 64 + std::countr_zero(hi); }
+    constexpr int count() const { return std::popcount(lo) + std::popcount(hi); }
+    constexpr Cells operator|(Cells o) const { return {lo | o.lo, hi | o.hi}; }
+    constexpr Cells operator&(Cells o) const { return {lo & o.lo, hi & o.hi}; }
+    constexpr Cells without(Cells o) const { return {lo & ~o.lo, hi & ~o.hi}; }
+    // Every cell moved k cells up the bit order (k from 1 to 63), or down.
+    constexpr Cells up(int k) const { return {lo << k, (hi << k) | (lo >> (64 - k))}; }
+    constexpr Cells down(int k) const { return {(lo >> k) | (hi << (64 - k)), hi >> k}; }
+    bool operator==(const Cells&) const = default;
+};
+
+constexpr Cells kBoardCells = [] {
+    Cells s;
+    for (int x = 1; x <= 7; ++x)
+        for (int y = 1; y <= 7; ++y) s.add(cell(x, y));
+    return s;
+}();
+
+// The cells joined to `seed` by cells of `free` (the seed itself counted
+// free). The border is never free, so a step off the board cannot wrap.
+Cells flood(int seed, Cells free) {
+    free.add(seed);
+    Cells r = Cells::of(seed);
+    for (;;) {
+        const Cells g = (r | r.up(1) | r.down(1) | r.up(board::kGridSize) | r.down(board::kGridSize)) & free;
+        if (g == r) return r;
+        r = g;
+    }
 }
 
-bool pinned(int dx, int dy) {
-    static constexpr int kPinned[9][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}, {-1, -1}};
-    for (const auto& p : kPinned)
-        if (p[0] == dx && p[1] == dy) return true;
-    return false;
+struct Shape {
+    int w = 1, h = 1;
+    bool operator==(const Shape&) const = default;
+};
+
+Cells footprint(Shape s, int anchor) {
+    Cells c;
+    for (int i = 0; i < s.w; ++i)
+        for (int j = 0; j < s.h; ++j) c.add(anchor + board::kGridSize * i + j);
+    return c;
 }
 
-std::string key(const std::vector<int>& comp, const std::vector<Block>& blocks) {
-    std::string k(1, char(comp.front()));
-    for (const Block& b : blocks) k += char(cell(b.x, b.y));
+std::string cellName(int c) {
+    return "(" + std::to_string(c / board::kGridSize) + "," + std::to_string(c % board::kGridSize) + ")";
+}
+std::string cellText(int c) {
+    return std::to_string(c / board::kGridSize) + ", " + std::to_string(c % board::kGridSize);
+}
+
+struct StartPoint {
+    int cell = 0;
+    std::string name;  // "the file's cell (2,2)", "entrance 1 (3,2), the cart on (2,5)"
+};
+
+// One board of a room: the walls as a start leaves them and the movable
+// blocks as the file places them (sorted by shape, then by cell).
+struct Board {
+    bool countsLost = true;  // false: the file's board of a room whose script opens its way
+    Cells walls;
+    std::vector<Shape> shapes;
+    std::vector<int> at;
+    std::vector<StartPoint> starts;
+};
+
+struct Move {
+    int stand = 0;  // where she stands for the drag
+    int from = 0, to = 0;
+    Shape shape;
+};
+
+using Anchors = std::array<std::uint8_t, kMaxBlocks>;
+
+struct Node {
+    Cells region;  // every cell she reaches without moving a block
+    Anchors at{};
+    int parent = -1, start = 0, depth = 0;
+    Move via;  // the drag from the parent
+};
+
+struct Graph {
+    std::vector<Node> nodes;  // in the order of the breadth-first search
+    std::vector<std::vector<int>> next;
+    bool complete = true;
+};
+
+Cells blockCells(const Board& b, const Anchors& at) {
+    Cells c;
+    for (std::size_t i = 0; i < b.shapes.size(); ++i) c = c | footprint(b.shapes[i], at[i]);
+    return c;
+}
+
+// Blocks of one shape are alike: their cells are kept in order, so that
+// two of them swapped make the same state.
+void canonical(const Board& b, Anchors& at) {
+    for (std::size_t i = 1; i < b.shapes.size(); ++i)
+        for (std::size_t j = i; j > 0 && b.shapes[j - 1] == b.shapes[j] && at[j - 1] > at[j]; --j)
+            std::swap(at[j - 1], at[j]);
+}
+
+std::uint64_t stateKey(const Board& b, const Node& n) {
+    std::uint64_t k = static_cast<std::uint64_t>(n.region.first());
+    for (std::size_t i = 0; i < b.shapes.size(); ++i) k |= static_cast<std::uint64_t>(n.at[i]) << (7 * (i + 1));
     return k;
 }
 
-// Marks every cell the heroine can stand on in some reachable board state,
-// until `done` says every target is met; false when the search stopped at
-// kMaxStates.
-template <class Done>
-bool reachable(const Search& s, std::array<bool, 81>& standable, const Done& done) {
-    std::set<std::string> seen;
-    std::deque<std::pair<std::vector<int>, std::vector<Block>>> q;
-    {
-        Grid g = occupied(s, s.blocks);
-        g[cell(s.heroX, s.heroY)] = 0;
-        auto comp = component(g, s.heroX, s.heroY);
-        seen.insert(key(comp, s.blocks));
-        q.emplace_back(std::move(comp), s.blocks);
+// State keys to node numbers: open addressing, as the search looks up every
+// drag's result and most of them are known.
+class StateIndex {
+public:
+    StateIndex() : slots_(1 << 12) {}
+    // The number stored for `key`, or `fresh` stored and returned; -1 when
+    // `key` is new and `full` says no more may be stored.
+    int find(std::uint64_t key, int fresh, bool full) {
+        const std::uint64_t k = key + 1;  // 0 marks an empty slot
+        for (std::size_t i = hash(k);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].key == k) return slots_[i].value;
+            if (slots_[i].key != 0) continue;
+            if (full) return -1;
+            slots_[i] = {k, fresh};
+            if (++used_ * 2 > slots_.size()) grow();
+            return fresh;
+        }
     }
-    while (!q.empty()) {
-        auto [comp, blocks] = std::move(q.front());
-        q.pop_front();
-        for (int c : comp) standable[c] = true;
-        if (done()) return true;
-        const Grid g = occupied(s, blocks);
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const Block b = blocks[i];
+
+private:
+    struct Slot {
+        std::uint64_t key = 0;
+        int value = 0;
+    };
+    std::size_t hash(std::uint64_t k) const {
+        return static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.key != 0) {
+                std::size_t i = hash(s.key);
+                while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
+                slots_[i] = s;
+            }
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+// The cells of the heroine from which the block on `anchor` cannot be dragged.
+Cells pinnedFrom(int anchor) {
+    Cells c;
+    const int bx = anchor / board::kGridSize, by = anchor % board::kGridSize;
+    for (int dx = -2; dx <= 2; ++dx)
+        for (int dy = -2; dy <= 2; ++dy)
+            if (board::blockPinned(dx, dy) && board::onBoard(bx - dx, by - dy)) c.add(cell(bx - dx, by - dy));
+    return c;
+}
+
+Grid toGrid(Cells occupied) {
+    Grid g{};
+    for (int c = 0; c < 81; ++c) g[c] = occupied.has(c) ? 1 : 0;
+    return g;
+}
+
+// Every board state reachable from the board's starts by the game's drags:
+// she walks anywhere in her region; a block slides along a row or column and
+// may stop on any cell before the first blocked one, dragged from a cell of
+// her region that is not one of its pinned places and that its slide does
+// not cross. Stops after `cap` states.
+Graph explore(const Board& b, std::size_t cap) {
+    Graph g;
+    StateIndex index;
+    auto add = [&](const Node& n) {
+        const int count = static_cast<int>(g.nodes.size());
+        const int k = index.find(stateKey(b, n), count, g.nodes.size() >= cap);
+        if (k < 0) g.complete = false;
+        if (k == count) {
+            g.nodes.push_back(n);
+            g.next.emplace_back();
+        }
+        return k;
+    };
+    Anchors first{};
+    std::copy(b.at.begin(), b.at.end(), first.begin());
+    const Cells startOccupied = b.walls | blockCells(b, first);
+    for (std::size_t i = 0; i < b.starts.size(); ++i) {
+        Node n;
+        n.region = flood(b.starts[i].cell, kBoardCells.without(startOccupied));
+        n.at = first;
+        n.start = static_cast<int>(i);
+        add(n);
+    }
+    for (std::size_t k = 0; k < g.nodes.size() && g.complete; ++k) {
+        const Node cur = g.nodes[k];
+        const Cells occupied = b.walls | blockCells(b, cur.at);
+        const Grid grid = toGrid(occupied);
+        for (std::size_t i = 0; i < b.shapes.size(); ++i) {
+            const Shape s = b.shapes[i];
+            const int anchor = cur.at[i];
+            const Cells from = cur.region.without(pinnedFrom(anchor));
+            if (!from.any()) continue;
+            const int bx = anchor / board::kGridSize, by = anchor % board::kGridSize;
+            const Cells fp = footprint(s, anchor);
+            const Cells around = fp.up(1) | fp.down(1) | fp.up(board::kGridSize) | fp.down(board::kGridSize);
             for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-                const int limit = board::slideLimit(g, b.x, b.y, b.w, b.h, dx, dy);
+                const int limit = board::slideLimit(grid, bx, by, s.w, s.h, dx, dy);
+                Cells path;
                 for (int d = 1; d <= limit; ++d) {
-                    std::vector<Block> next = blocks;
-                    next[i].x = b.x + dx * d;
-                    next[i].y = b.y + dy * d;
-                    const Grid ng = occupied(s, next);
-                    // She stands on a cell of her region from which the block
-                    // may be dragged and that its slide does not cross; each
-                    // region of the new board holding such a cell is a new state.
-                    std::array<bool, 81> covered{};
-                    for (int c : comp) {
-                        const int hx = c / board::kGridSize, hy = c % board::kGridSize;
-                        if (covered[c] || ng[c] != 0 || pinned(b.x - hx, b.y - hy)) continue;
-                        bool inPath = false;
-                        for (int k = 1; k <= d && !inPath; ++k)
-                            for (int u = 0; u < b.w && !inPath; ++u)
-                                for (int v = 0; v < b.h && !inPath; ++v)
-                                    inPath = cell(b.x + dx * k + u, b.y + dy * k + v) == c;
-                        if (inPath) continue;
-                        auto ncomp = component(ng, hx, hy);
-                        for (int n : ncomp) covered[n] = true;
-                        if (!seen.insert(key(ncomp, next)).second) continue;
-                        if (seen.size() > kMaxStates) return false;
-                        q.emplace_back(std::move(ncomp), next);
+                    const int to = cell(bx + dx * d, by + dy * d);
+                    path = path | footprint(s, to);
+                    Node n;
+                    n.at = cur.at;
+                    n.at[i] = static_cast<std::uint8_t>(to);
+                    canonical(b, n.at);
+                    n.parent = static_cast<int>(k);
+                    n.start = cur.start;
+                    n.depth = cur.depth + 1;
+                    const Cells free = kBoardCells.without(b.walls | blockCells(b, n.at));
+                    // A block that neither lands in her region nor leaves
+                    // cells beside it keeps the region as it was.
+                    const bool same = !(footprint(s, to) & cur.region).any() && !(around & cur.region).any();
+                    // Each region of the new board that holds a cell she may
+                    // drag from is a new state.
+                    for (Cells stand = from.without(path); stand.any();) {
+                        const int c = stand.first();
+                        n.region = same ? cur.region : flood(c, free);
+                        stand = stand.without(n.region);
+                        n.via = {c, anchor, to, s};
+                        const int t = add(n);
+                        if (t < 0) break;
+                        auto& out = g.next[k];
+                        if (t != static_cast<int>(k) && std::find(out.begin(), out.end(), t) == out.end())
+                            out.push_back(t);
                     }
                 }
             }
         }
     }
-    return true;
+    return g;
+}
+
+// The fewest drags of the heroine from `from` to `to` through free cells.
+std::vector<int> walk(Cells free, int from, int to) {
+    std::array<int, 81> back;
+    back.fill(-1);
+    back[from] = from;
+    std::deque<int> q{from};
+    while (!q.empty() && back[to] < 0) {
+        const int c = q.front();
+        q.pop_front();
+        for (int d : {1, -1, board::kGridSize, -board::kGridSize})
+            for (int n = c + d; free.has(n); n += d)
+                if (back[n] < 0) {
+                    back[n] = c;
+                    q.push_back(n);
+                }
+    }
+    std::vector<int> path;
+    if (back[to] < 0) return path;
+    for (int c = to; c != from; c = back[c]) path.push_back(c);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::string blockName(Shape s) {
+    return s.w == 2 ? "wide block" : s.h == 2 ? "tall block" : "block";
+}
+
+// "from entrance 1 (3,2): heroine (3,2)->(4,2), block (6,4)->(6,1)", the
+// drags into node `n`, with her walks between them.
+std::string moves(const Board& b, const Graph& g, int n) {
+    std::vector<int> chain;
+    for (int k = n; k >= 0; k = g.nodes[k].parent) chain.push_back(k);
+    std::reverse(chain.begin(), chain.end());
+    const StartPoint& sp = b.starts[g.nodes[chain.front()].start];
+    std::string out = "from " + sp.name + ":";
+    int hero = sp.cell;
+    bool firstMove = true;
+    auto say = [&](const std::string& m) {
+        out += (firstMove ? " " : ", ") + m;
+        firstMove = false;
+    };
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        const Node& parent = g.nodes[chain[i - 1]];
+        const Move& m = g.nodes[chain[i]].via;
+        const Cells free = kBoardCells.without(b.walls | blockCells(b, parent.at));
+        for (int c : walk(free, hero, m.stand)) {
+            say("heroine " + cellName(hero) + "->" + cellName(c));
+            hero = c;
+        }
+        say(blockName(m.shape) + " " + cellName(m.from) + "->" + cellName(m.to));
+    }
+    if (firstMove) out += " at once";
+    return out;
+}
+
+// What the room is built from: its boards, and the cells that matter for traps.
+struct Room {
+    std::vector<Board> boards;
+    Cells wayOut;     // exits and doors, and the cells below the spots she leaves by
+    Cells nearThing;  // cells next to a spot (in line within two for kinds 316 to 319), an exit or a door
+};
+
+bool nearCell(int x, int y, int c, int reach) {
+    const int cx = c / board::kGridSize, cy = c % board::kGridSize;
+    const int d = std::abs(cx - x) + std::abs(cy - y);
+    return d >= 1 && d <= reach && (cx == x || cy == y);
+}
+
+struct Found {
+    std::size_t walledIn = 0, walledInBesideSpot = 0, lost = 0;
+    std::set<int> walledInCells;
+    std::string walledInMoves;
+    int walledInDepth = -1;
+    std::map<int, std::string> pockets;  // cell -> the drags into it
+};
+
+// Counts the traps of one board's states into `f`.
+void findTraps(const Room& room, const Board& b, const Graph& g, Found& f) {
+    const std::size_t n = g.nodes.size();
+    // (b): states from which no state she can leave from is reachable.
+    std::vector<std::vector<int>> back(n);
+    for (std::size_t k = 0; k < n; ++k)
+        for (int t : g.next[k]) back[t].push_back(static_cast<int>(k));
+    std::vector<char> canLeave(n, 0);
+    std::deque<int> q;
+    for (std::size_t k = 0; k < n; ++k)
+        if ((g.nodes[k].region & room.wayOut).any()) {
+            canLeave[k] = 1;
+            q.push_back(static_cast<int>(k));
+        }
+    while (!q.empty()) {
+        const int k = q.front();
+        q.pop_front();
+        for (int p : back[k])
+            if (!canLeave[p]) {
+                canLeave[p] = 1;
+                q.push_back(p);
+            }
+    }
+    if (b.countsLost)
+        for (std::size_t k = 0; k < n; ++k) f.lost += canLeave[k] ? 0 : 1;
+
+    // (a) and pockets: she stands alone in her region and every side of her
+    // cell is a wall or a block she cannot drag from there.
+    for (std::size_t k = 0; k < n; ++k) {
+        const Node& node = g.nodes[k];
+        if (node.region.count() != 1 || (node.region & room.wayOut).any()) continue;
+        const int c = node.region.first();
+        bool walled = true;
+        int fixed = 0;  // sides closed by a wall or the border
+        for (int d : {1, -1, board::kGridSize, -board::kGridSize}) {
+            const int side = c + d;
+            if (b.walls.has(side)) {
+                ++fixed;
+                continue;
+            }
+            bool covered = false;
+            for (std::size_t i = 0; i < b.shapes.size() && !covered; ++i) {
+                const int a = node.at[i];
+                if (!footprint(b.shapes[i], a).has(side)) continue;
+                covered = true;
+                const int dx = a / board::kGridSize - c / board::kGridSize;
+                const int dy = a % board::kGridSize - c % board::kGridSize;
+                if (!board::blockPinned(dx, dy)) walled = false;
+            }
+            if (!covered) walled = false;
+        }
+        if (!walled) continue;
+        if (room.nearThing.has(c)) {
+            ++f.walledInBesideSpot;
+        } else {
+            ++f.walledIn;
+            f.walledInCells.insert(c);
+            if (f.walledInDepth < 0 || node.depth < f.walledInDepth) {
+                f.walledInDepth = node.depth;
+                f.walledInMoves = moves(b, g, static_cast<int>(k));
+            }
+        }
+        if (fixed >= 3 && node.depth > 0 && !f.pockets.count(c)) f.pockets[c] = moves(b, g, static_cast<int>(k));
+    }
+}
+
+std::string entranceName(const board::StartRow& r) {
+    if (r.entryFrom == board::kAnyEntry) return "every entrance";
+    if (r.entryFrom == r.entryTo) return "entrance " + std::to_string(r.entryFrom);
+    return "entrances " + std::to_string(r.entryFrom) + " to " + std::to_string(r.entryTo);
 }
 
 bool touchesFrom(const std::array<bool, 81>& standable, int x, int y, bool withinTwo) {
@@ -189,61 +519,192 @@ bool touchesFrom(const std::array<bool, 81>& standable, int x, int y, bool withi
 
 void checkReach(const std::vector<Entry>& entries, const Entry& heroine, const board::RoomFile& room,
                 const std::string& file, Report& report) {
-    // The room as its board is built, with the cells its stored keys or its
-    // script open taken as open.
-    Search base;
-    for (int i = 0; i <= 8; ++i) {
-        base.walls[cell(0, i)] = base.walls[cell(8, i)] = base.walls[cell(i, 0)] = base.walls[cell(i, 8)] = 1;
+    // The cells the file's pieces block, the heroine not counted.
+    std::array<const Entry*, 81> fileCover{};
+    for (const Entry& e : entries) {
+        if (!e.kind.blocks || e.kind.kind == board::kHeroineKind) continue;
+        for (int i = 0; i < e.kind.width; ++i)
+            for (int j = 0; j < e.kind.height; ++j) fileCover[cell(e.x + i, e.y + j)] = &e;
     }
+
+    // Each start must find its cell free in the file.
+    const int heroCell = cell(heroine.x, heroine.y);
+    for (const board::StartRow& r : board::kStartRows) {
+        if (r.roomCode != room.roomCode || r.x == 0) continue;
+        Grid g{};
+        for (int c = 0; c < 81; ++c) g[c] = fileCover[c] ? 1 : 0;
+        for (int i = 0; i < r.cellCount; ++i) board::apply(g, r.cells[i]);
+        const int c = cell(r.x, r.y);
+        if (g[c] == 0) continue;
+        const Entry* e = fileCover[c];
+        report.problems.push_back(
+            {file, e ? e->index : 0,
+             (e ? "(" + at(*e) + ") " : std::string()) + entranceName(r) + " starts the heroine on " + cellText(c) +
+                 ", which " + (e ? "this entry blocks" : "the entrance itself blocks") +
+                 ": leave the cell free (a spot may stay on it) or move the piece"});
+    }
+
+    // The room's walls as its board is built, with the cells its stored keys
+    // or its script open taken as open.
+    Grid presets{};
+    for (int i = 0; i <= 8; ++i)
+        presets[cell(0, i)] = presets[cell(8, i)] = presets[cell(i, 0)] = presets[cell(i, 8)] = 1;
     for (const board::CellRule& r : board::kCellRules) {
-        if (r.room != room.room) continue;
+        if (r.room != room.room || r.phase != board::Phase::Preset) continue;
         board::CellSpan span = r.span;
         if (r.key) {
             if (span.value != 0 && r.otherValue != 0) continue;
             span.value = 0;
         }
-        if (r.phase == board::Phase::Preset) board::apply(base.walls, span);
+        board::apply(presets, span);
     }
-    for (const Entry& e : entries) {
-        if (!e.kind.blocks || e.kind.kind == board::kHeroineKind) continue;
-        if (board::isBlockKind(e.kind.kind)) {
-            base.blocks.push_back({e.x, e.y, e.kind.width, e.kind.height});
-            continue;
-        }
-        for (int i = 0; i < e.kind.width; ++i) base.walls[cell(e.x + i, e.y)] = 1;
-    }
-    for (const board::CellRule& r : board::kCellRules)
-        if (r.room == room.room && r.phase == board::Phase::AfterPieces && r.key &&
-            (r.span.value == 0 || r.otherValue == 0)) {
-            board::CellSpan span = r.span;
-            span.value = 0;
-            board::apply(base.walls, span);
-        }
-    for (const board::FixedLadder& l : board::kFixedLadders)
-        if (l.room == room.room && l.freesCell) base.walls[cell(l.x, l.y)] = 0;
-    for (const OpenedCell& o : kOpenedDuringPlay)
-        if (o.room == room.room) base.walls[cell(o.x, o.y)] = 0;
+    for (const Entry& e : entries)
+        if (e.kind.blocks && e.kind.kind != board::kHeroineKind && !board::isBlockKind(e.kind.kind))
+            for (int i = 0; i < e.kind.width; ++i) presets[cell(e.x + i, e.y)] = 1;
+    auto finish = [&](Grid g, bool played) {
+        for (const board::CellRule& r : board::kCellRules)
+            if (r.room == room.room && r.phase == board::Phase::AfterPieces && r.key &&
+                (r.span.value == 0 || r.otherValue == 0)) {
+                board::CellSpan span = r.span;
+                span.value = 0;
+                board::apply(g, span);
+            }
+        for (const board::FixedLadder& l : board::kFixedLadders)
+            if (l.room == room.room && l.freesCell) g[cell(l.x, l.y)] = 0;
+        for (const OpenCell& o : kOpenAtStart)
+            if (o.room == room.room) g[cell(o.x, o.y)] = 0;
+        for (const ScriptCell& o : kScriptCells)
+            if (played && o.room == room.room) g[cell(o.x, o.y)] = o.opens ? 0 : 1;
+        Cells walls;
+        for (int c = 0; c < 81; ++c)
+            if (g[c] != 0) walls.add(c);
+        return walls;
+    };
 
-    // One search from the file's cell and one from each entrance that moves her.
-    std::vector<Search> starts;
-    {
-        Search s = base;
-        s.heroX = heroine.x;
-        s.heroY = heroine.y;
-        starts.push_back(s);
+    Room r;
+    std::vector<std::pair<Shape, int>> blocks;
+    for (const Entry& e : entries)
+        if (board::isBlockKind(e.kind.kind)) blocks.push_back({Shape{e.kind.width, e.kind.height}, cell(e.x, e.y)});
+    std::sort(blocks.begin(), blocks.end(), [](const auto& a, const auto& b) {
+        return std::tuple(a.first.w, a.first.h, a.second) < std::tuple(b.first.w, b.first.h, b.second);
+    });
+    if (blocks.size() > kMaxBlocks) {
+        report.notes.push_back(file + ": more than " + std::to_string(kMaxBlocks) +
+                               " movable blocks; the board search leaves the room unchecked");
+        return;
     }
-    for (const board::StartRow& r : board::kStartRows) {
-        if (r.roomCode != room.roomCode || (r.x == 0 && r.cellCount == 0)) continue;
-        Search s = base;
-        for (int i = 0; i < r.cellCount; ++i) board::apply(s.walls, r.cells[i]);
-        s.heroX = r.x != 0 ? r.x : heroine.x;
-        s.heroY = r.x != 0 ? r.y : heroine.y;
-        // A start cell under a block or a wall is no start.
-        if (s.walls[cell(s.heroX, s.heroY)] != 0) continue;
-        starts.push_back(s);
+    auto addStart = [&](Cells walls, int start, std::string name, bool countsLost) {
+        walls.remove(start);  // her cell, even one a wall holds, is hers
+        for (Board& b : r.boards)
+            if (b.walls == walls) {
+                b.starts.push_back({start, std::move(name)});
+                b.countsLost = b.countsLost || countsLost;
+                return;
+            }
+        Board b;
+        b.countsLost = countsLost;
+        b.walls = walls;
+        for (const auto& [shape, c] : blocks) {
+            b.shapes.push_back(shape);
+            b.at.push_back(c);
+        }
+        b.starts.push_back({start, std::move(name)});
+        r.boards.push_back(std::move(b));
+    };
+    // A cart on its rail may also stand at its other stop.
+    std::optional<std::pair<int, int>> otherStop;  // the cart's cells now, and at the other stop
+    for (const Entry& e : entries)
+        for (const board::CartRail& rail : board::kCartRails)
+            if (e.kind.kind == board::kCartKind && rail.room == room.room && e.y == rail.row &&
+                (e.x == rail.leftStop || e.x == rail.rightStop))
+                otherStop = {cell(e.x, e.y), cell(e.x == rail.leftStop ? rail.rightStop : rail.leftStop, e.y)};
+    const bool scripted = std::any_of(std::begin(kScriptCells), std::end(kScriptCells),
+                                      [&](const ScriptCell& o) { return o.room == room.room; });
+    auto addStarts = [&](const Grid& g, int start, const std::string& name) {
+        for (bool played : {false, true}) {
+            if (played && !scripted) continue;
+            const std::string how = name + (played ? ", the script's cells changed" : "");
+            // Ways out count on the board as the script leaves it.
+            const bool countsLost = played || !scripted;
+            addStart(finish(g, played), start, how, countsLost);
+            if (!otherStop) continue;
+            Grid moved = g;
+            const auto [now, other] = *otherStop;
+            for (int c : {now, now + board::kGridSize}) moved[c] = 0;
+            for (int c : {other, other + board::kGridSize}) moved[c] = 1;
+            addStart(finish(moved, played), start, how + ", the cart on " + cellName(other), countsLost);
+        }
+    };
+    addStarts(presets, heroCell, "the file's cell " + cellName(heroCell));
+    for (const board::StartRow& row : board::kStartRows) {
+        if (row.roomCode != room.roomCode || (row.x == 0 && row.cellCount == 0)) continue;
+        Grid g = presets;
+        const int start = row.x != 0 ? cell(row.x, row.y) : heroCell;
+        // The file's cell stays blocked unless the entrance frees it.
+        if (start != heroCell) g[heroCell] = 1;
+        for (int i = 0; i < row.cellCount; ++i) board::apply(g, row.cells[i]);
+        addStarts(g, start, entranceName(row) + " " + cellName(start));
     }
 
+    for (const Goal& g : kGoals)
+        if (g.room == room.room) r.wayOut.add(cell(g.x, g.y));
+    for (const WayOutSpot& w : kWayOutSpots)
+        if (w.room == room.room)
+            for (const Entry& e : entries)
+                if (e.kind.kind == w.kind && e.y > 1) r.wayOut.add(cell(e.x, e.y - 1));
+    for (int c = 0; c < 81; ++c) {
+        const int x = c / board::kGridSize, y = c % board::kGridSize;
+        if (!board::onBoard(x, y)) continue;
+        bool near = false;
+        for (const Entry& e : entries) {
+            const int k = e.kind.kind;
+            if ((board::isSpotKind(k) && k != 320) || k == board::kLadderSpotKind)
+                near = near || nearCell(e.x, e.y, c, k >= 316 && k <= 319 ? 2 : 1);
+        }
+        for (const Goal& g : kGoals)
+            if (g.room == room.room) near = near || nearCell(g.x, g.y, c, 1);
+        if (near) r.nearThing.add(c);
+    }
+
+    // Every board's states.
+    std::vector<Graph> graphs;
+    for (const Board& b : r.boards) graphs.push_back(explore(b, kMaxStates));
+
+    // Traps.
+    Found f;
+    Traps& t = report.traps;
+    t.searched = true;
+    for (std::size_t i = 0; i < r.boards.size(); ++i) {
+        findTraps(r, r.boards[i], graphs[i], f);
+        t.states += graphs[i].nodes.size();
+        t.complete = t.complete && graphs[i].complete;
+    }
+    t.walledIn = f.walledIn;
+    t.walledInBesideSpot = f.walledInBesideSpot;
+    t.lost = f.lost;
+    t.walledInMoves = f.walledInMoves;
+    for (int c : f.walledInCells)
+        t.walledInCells.push_back(std::to_string(c / board::kGridSize) + "," + std::to_string(c % board::kGridSize));
+    for (const auto& [c, how] : f.pockets)
+        report.problems.push_back(
+            {file, 0,
+             "the heroine can be walled in on " + cellText(c) +
+                 ": three of its sides are walls or the border, and a block can be dragged "
+                 "onto the fourth while she stands there (" +
+                 how + "): open one of its sides, or keep the blocks from reaching it"});
+    if (!t.complete)
+        report.notes.push_back(file + ": more than " + std::to_string(kMaxStates) +
+                               " board states on one board; the trap figures count the states searched");
+
+    // Reachability: every cell she stands on in some state.
     std::array<bool, 81> standable{};
+    for (const Graph& g : graphs)
+        for (const Node& n : g.nodes)
+            for (Cells s = n.region; s.any();) {
+                const int c = s.first();
+                s.remove(c);
+                standable[c] = true;
+            }
     auto spotMet = [&standable](const Entry& e) {
         const int k = e.kind.kind;
         return touchesFrom(standable, e.x, e.y, k >= 316 && k <= 319);
@@ -259,20 +720,20 @@ void checkReach(const std::vector<Entry>& entries, const Entry& heroine, const b
             if (g.room == room.room && !standable[cell(g.x, g.y)]) return false;
         return true;
     };
-    bool complete = true;
-    for (const Search& s : starts) {
-        complete = reachable(s, standable, done) && complete;
-        if (done()) break;
-    }
-    if (!complete && !done()) {
+    if (!t.complete && !done()) {
         // Too many arrangements to search them all: report only what stays out
         // of reach even with every block taken away.
-        report.notes.push_back(file + ": more than " + std::to_string(kMaxStates) +
-                               " block arrangements; only cells out of reach with no blocks at all are reported");
+        report.notes.push_back(file + ": only cells out of reach with no blocks at all are reported");
         standable.fill(false);
-        for (Search s : starts) {
-            s.blocks.clear();
-            reachable(s, standable, done);
+        for (Board b : r.boards) {
+            b.shapes.clear();
+            b.at.clear();
+            for (const Node& n : explore(b, kMaxStates).nodes)
+                for (Cells s = n.region; s.any();) {
+                    const int c = s.first();
+                    s.remove(c);
+                    standable[c] = true;
+                }
         }
     }
 
@@ -297,6 +758,19 @@ void checkReach(const std::vector<Entry>& entries, const Entry& heroine, const b
 }
 
 }  // namespace
+
+std::string formatTraps(const std::string& file, const Traps& t) {
+    std::string s = file + ": " + std::to_string(t.states) + " board states" + (t.complete ? "" : " (search stopped)") +
+                    "; (a) walled in: " + std::to_string(t.walledIn);
+    if (t.walledIn > 0) {
+        s += " on";
+        for (const std::string& c : t.walledInCells) s += " " + c;
+        s += ", fewest drags " + t.walledInMoves;
+    }
+    if (t.walledInBesideSpot > 0) s += "; walled in beside a spot: " + std::to_string(t.walledInBesideSpot);
+    s += "; (b) no way out: " + std::to_string(t.lost);
+    return s;
+}
 
 std::string format(const Problem& p) {
     return p.entry > 0 ? p.file + " entry " + std::to_string(p.entry) + ": " + p.message : p.file + ": " + p.message;

@@ -293,6 +293,17 @@ inline int markerLayoutFor(int room, int entry) {
     return 0;
 }
 
+// ---- the cart ----------------------------------------------------------------------
+
+// The cart's rail: its row, and the cart's left cell at each of its two stops.
+struct CartRail {
+    int room, row, leftStop, rightStop;
+};
+inline constexpr CartRail kCartRails[] = {
+    {3, 5, 2, 5},
+    {4, 3, 3, 5},
+};
+
 // ---- z-orders --------------------------------------------------------------------
 
 inline constexpr int kCartZRoom = 4;
@@ -322,6 +333,17 @@ inline int slideLimit(const Grid& grid, int x, int y, int width, int height, int
         if (!free) return steps;
         ++steps;
     }
+}
+
+// The nine places of a block's cell relative to the heroine's cell (block
+// minus heroine) from which the block cannot be dragged: next to her, two
+// cells away in her row or column, and one left and one below (a two-cell
+// block's second cell may then be next to her).
+inline bool blockPinned(int dx, int dy) {
+    constexpr int kPinned[9][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}, {-1, -1}};
+    for (const auto& p : kPinned)
+        if (p[0] == dx && p[1] == dy) return true;
+    return false;
 }
 
 // ---- room files ------------------------------------------------------------------

@@ -6,20 +6,12 @@
 #include <cstdlib>
 
 #include "play/board/BirdClass.h"
+#include "play/board/BoardRules.h"
 #include "play/board/GamePlayScene.h"
 
 using namespace engine;
 
 namespace {
-
-// The nine places around the heroine from which a block cannot be dragged.
-bool blockPinned(int dx, int dy) {
-    static constexpr int kPinned[9][2] = {{0, 1},  {0, -1}, {1, 0},  {-1, 0}, {2, 0},
-                                          {-2, 0}, {0, 2},  {0, -2}, {-1, -1}};
-    for (const auto& p : kPinned)
-        if (p[0] == dx && p[1] == dy) return true;
-    return false;
-}
 
 bool nextTo(int dx, int dy) { return std::abs(dx) + std::abs(dy) == 1; }
 
@@ -69,7 +61,7 @@ bool GamePlayScene::touchBlock(const Vec2& point) {
 
         const int kind = s->getTag();
         if (kind == play::kPlayerTag || (isBlock(kind) && hero)) {
-            if (kind != play::kPlayerTag && blockPinned(piece->gridX - hero->gridX, piece->gridY - hero->gridY))
+            if (kind != play::kPlayerTag && board::blockPinned(piece->gridX - hero->gridX, piece->gridY - hero->gridY))
                 continue;
             draggedPiece = piece;
             dragStartPos = s->getPosition();

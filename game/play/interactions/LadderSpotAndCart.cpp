@@ -7,6 +7,7 @@
 #include "engine/core/Action.h"
 #include "engine/services/Log.h"
 #include "play/board/BirdClass.h"
+#include "play/board/BoardRules.h"
 #include "play/board/GamePlayScene.h"
 #include "play/interactions/Conventions.h"
 
@@ -38,18 +39,15 @@ void GamePlayScene::ladderSpotTouched() {
 
 namespace {
 
-struct CartRail {
-    int room;
-    int row;
-    int leftStop, rightStop;  // the cart's left cell at each stop
-    int rightMark;            // the cell whose block says it is at its right stop
-    float slide;              // points between the stops
+struct CartRail : board::CartRail {
+    int rightMark;  // the cell whose block says it is at its right stop
+    float slide;    // points between the stops
     double seconds;
     int frames;
 };
 constexpr CartRail kRails[] = {
-    {3, 5, 2, 5, 5, 270, 1.0, 9},
-    {4, 3, 3, 5, 6, 180, 0.75, 8},
+    {board::kCartRails[0], 5, 270, 1.0, 9},
+    {board::kCartRails[1], 6, 180, 0.75, 8},
 };
 
 const CartRail* railOf(int room) {
