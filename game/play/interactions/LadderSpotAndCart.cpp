@@ -8,6 +8,7 @@
 #include "engine/services/Log.h"
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
+#include "play/interactions/CartRails.h"
 #include "play/interactions/Conventions.h"
 
 using namespace engine;
@@ -38,25 +39,9 @@ void GamePlayScene::ladderSpotTouched() {
 
 namespace {
 
-struct CartRail {
-    int room;
-    int row;
-    int leftStop, rightStop;  // the cart's left cell at each stop
-    int rightMark;            // the cell whose block says it is at its right stop
-    float slide;              // points between the stops
-    double seconds;
-    int frames;
-};
-constexpr CartRail kRails[] = {
-    {3, 5, 2, 5, 5, 270, 1.0, 9},
-    {4, 3, 3, 5, 6, 180, 0.75, 8},
-};
+using play::CartRail;
 
-const CartRail* railOf(int room) {
-    for (const CartRail& r : kRails)
-        if (r.room == room) return &r;
-    return nullptr;
-}
+const CartRail* railOf(int room) { return play::cartRail(room); }
 
 // The cells the cart moves over, apart from the two it stands on, are free.
 bool wayClear(const GamePlayScene& scene, const CartRail& rail, bool toLeft) {
