@@ -18,14 +18,14 @@ namespace {
 // The palette of assets/art/README.md.
 namespace ink {
 constexpr const char* kInk = "#1e1611";
-constexpr const char* kFloor = "#5e4c3b";
+constexpr const char* kFloor = "#4f473f";
 constexpr const char* kJoint = "#2a2019";
-constexpr const char* kJointLight = "#7a6550";
-constexpr const char* kCrack = "#3a2e25";
-constexpr const char* kWallTop = "#a89378";
-constexpr const char* kWallLight = "#c9b595";
-constexpr const char* kWallFace = "#6b5846";
-constexpr const char* kWallJoint = "#7d6a55";
+constexpr const char* kJointLight = "#6e6256";
+constexpr const char* kCrack = "#2f2924";
+constexpr const char* kWallTop = "#a7a196";
+constexpr const char* kWallLight = "#cfc9bc";
+constexpr const char* kWallFace = "#6b665d";
+constexpr const char* kWallJoint = "#8a8478";
 constexpr const char* kBackWall = "#3a2e25";
 constexpr const char* kBackWallDark = "#241b15";
 constexpr const char* kBackWallLight = "#4a3b2f";
@@ -36,12 +36,12 @@ constexpr const char* kIronLight = "#8a8e98";
 constexpr const char* kFlameOuter = "#ff9a2e";
 constexpr const char* kFlameInner = "#ffe38a";
 constexpr const char* kGlow = "#ffb347";
-constexpr const char* kExitLight = "#ffe08e";
+constexpr const char* kExitLight = "#ffe79a";
 constexpr const char* kExitStep = "#e0a04a";
 constexpr const char* kExitEdge = "#7a4a1c";
 constexpr const char* kExitPit = "#2a1a0e";
 constexpr const char* kDoorDark = "#140d09";
-constexpr const char* kWood = "#7b4a2a";
+constexpr const char* kWood = "#9c5e34";
 constexpr const char* kWoodDark = "#4e2d18";
 constexpr const char* kStone = "#8e7d67";
 constexpr const char* kStoneLight = "#b09d83";
@@ -279,7 +279,7 @@ void exitCell(Svg& s, const CellPos& c) {
     // Steps going down, lit from below: the far ones brightest.
     for (int i = 0; i < 4; ++i) {
         const double sy = y + 8 + i * 18.5;
-        s.rect(x + 9 + 2 * i, sy, 72 - 4 * i, 17, shade(kExitLight, 1.0 - 0.05 * i));
+        s.rect(x + 9 + 2 * i, sy, 72 - 4 * i, 17, shade(kExitLight, 1.0 - 0.04 * i));
         s.line(x + 9 + 2 * i, sy + 17, x + 81 - 2 * i, sy + 17, kExitEdge, 1.5);
     }
     s.rect(x + 8, y + 8, 74, 74, "none", "stroke='" + std::string(kInk) + "' stroke-width='2'");
@@ -288,13 +288,12 @@ void exitCell(Svg& s, const CellPos& c) {
 void doorCell(Svg& s, const CellPos& c) {
     const double x = cellLeft(c.x), y = cellTop(c.y);
     const std::string outline = "stroke='" + std::string(kInk) + "' stroke-width='2'";
+    // A dark doorway in a wooden frame, its door swung open against the left post.
     s.rect(x + 4, y + 4, 82, 82, kWoodDark, "rx='3' " + outline);
-    s.rect(x + 13, y + 10, 64, 70, "url(#doorway)", outline);
-    // The door leaf, swung open against the left post.
-    s << "<path d='M" << x + 13 << "," << y + 10 << " L" << x + 31 << "," << y + 18 << " L" << x + 31 << "," << y + 76
-      << " L" << x + 13 << "," << y + 80 << " Z' fill='" << kWood << "' " << outline << "/>\n";
-    s.line(x + 22, y + 15, x + 22, y + 78, kWoodDark, 1.5);
-    s.rect(x + 8, y + 78, 74, 7, kStone, outline);
+    s.rect(x + 12, y + 9, 66, 72, kDoorDark, outline);
+    s << "<path d='M" << x + 12 << "," << y + 9 << " L" << x + 24 << "," << y + 16 << " L" << x + 24 << "," << y + 76
+      << " L" << x + 12 << "," << y + 81 << " Z' fill='" << kWood << "' " << outline << "/>\n";
+    s.rect(x + 8, y + 80, 74, 6, kStone, outline);
 }
 
 void edgeGaps(Svg& s, const RoomModel& room) {
@@ -306,22 +305,26 @@ void edgeGaps(Svg& s, const RoomModel& room) {
 
 void ladderSpot(Svg& s, const CellPos& c) {
     const double x = cellLeft(c.x), y = cellTop(c.y);
-    const std::string iron = "stroke='" + std::string(kIron) + "' stroke-width='4'";
-    s.rect(x + 17, y + 14, 56, 64, kSocket, "rx='4' " + iron);
-    for (int i = 1; i <= 3; ++i) s.line(x + 24, y + 14 + 16 * i, x + 66, y + 14 + 16 * i, kBackWallLight, 3);
-    // Two hooks on the far edge.
-    for (double hx : {x + 27.0, x + 63.0})
-        s << "<path d='M" << hx << "," << y + 22 << " V" << y + 8 << " a5,5 0 0 0 -10,0' fill='none' stroke='"
-          << kIronLight << "' stroke-width='4' stroke-linecap='round'/>\n";
+    const std::string outline = "stroke='" + std::string(kInk) + "' stroke-width='2'";
+    // A plank landing where a ladder stands, its feet's two sockets and two
+    // iron hooks on its far edge.
+    s.rect(x + 8, y + 8, 74, 74, "#c0844a", "rx='4' " + outline);
+    for (int i = 1; i <= 3; ++i) s.line(x + 8, y + 8 + 18.5 * i, x + 82, y + 8 + 18.5 * i, "#8a5530", 2);
+    s.line(x + 11, y + 11, x + 79, y + 11, "#dca564", 2);
+    for (double hx : {x + 22.0, x + 58.0}) s.rect(hx, y + 62, 10, 12, kSocket, "rx='2'");
+    for (double hx : {x + 30.0, x + 66.0})
+        s << "<path d='M" << hx << "," << y + 26 << " V" << y + 12 << " a5,5 0 0 0 -10,0' fill='none' stroke='"
+          << kIron << "' stroke-width='4' stroke-linecap='round'/>\n";
 }
 
 // The footing of a thing a room picture shows: a low stone slab.
 void footing(Svg& s, const CellPos& c) {
     const double x = cellLeft(c.x), y = cellTop(c.y);
-    s << "<ellipse cx='" << x + 45 << "' cy='" << y + 76 << "' rx='36' ry='9' fill='" << kInk
+    s << "<ellipse cx='" << x + 45 << "' cy='" << y + 80 << "' rx='40' ry='9' fill='" << kInk
       << "' opacity='0.45'/>\n";
-    s.rect(x + 10, y + 46, 70, 28, kStone, "rx='6' stroke='" + std::string(kInk) + "' stroke-width='2'");
-    s.line(x + 16, y + 49, x + 74, y + 49, kStoneLight, 3, "stroke-linecap='round'");
+    s.rect(x + 8, y + 30, 74, 48, kStoneLight, "rx='6' stroke='" + std::string(kInk) + "' stroke-width='2'");
+    s.rect(x + 8, y + 62, 74, 16, kStone, "rx='4' stroke='" + std::string(kInk) + "' stroke-width='2'");
+    s.line(x + 14, y + 34, x + 76, y + 34, kWallLight, 3, "stroke-linecap='round'");
 }
 
 void board(Svg& s, const RoomModel& room, const DrawingLibrary& drawings) {
@@ -509,9 +512,17 @@ std::string composeRoom(const RoomModel& room, RoomRole role, int frame, const D
             s.rect(0, 0, kRoomWidth, 120, "url(#topdark)");
             s.rect(0, kBoardBottom, kRoomWidth, kRoomHeight - kBoardBottom, "#0c0806", "opacity='0.2'");
             break;
-        case RoomRole::Dark:
-            s.rect(0, 0, kRoomWidth, kRoomHeight, "#06050a", "opacity='0.55'");
+        case RoomRole::Dark: {
+            // The lights are out; the ways out still glow from beyond.
+            s << "<radialGradient id='waylight'><stop offset='0.45' stop-color='#000'/>"
+                 "<stop offset='1' stop-color='#fff'/></radialGradient>\n"
+                 "<mask id='unlit'><rect width='" << kRoomWidth << "' height='" << kRoomHeight << "' fill='#fff'/>";
+            for (const CellPos& c : room.exits)
+                s << "<circle cx='" << cellLeft(c.x) + 45 << "' cy='" << cellTop(c.y) + 45 << "' r='80' fill='url(#waylight)'/>";
+            s << "</mask>\n";
+            s.rect(0, 0, kRoomWidth, kRoomHeight, "#06050a", "opacity='0.35' mask='url(#unlit)'");
             break;
+        }
     }
     s << "</svg>\n";
     return s.str();
