@@ -12,6 +12,7 @@
 
 #include "bmfont.h"
 #include "labelfit.h"
+#include "roomart.h"
 #include "svg.h"
 #include "engine/backend/sdl/SdlFont.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
@@ -164,6 +165,21 @@ bool drawSvg(const Entry& e, const fs::path& artDir, const fs::path& file, std::
     std::string picked, why;
     if (!pickState(text, e.state, picked, why) || !rasteriseSvg(picked, e.width, e.height, file, why)) {
         error = shown + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+// A room picture composed from the room's data and rasterised.
+bool drawRoom(const Entry& e, const RoomArt* rooms, const fs::path& file, std::string& error) {
+    std::string svg;
+    if (!rooms) {
+        error = "no room data to compose it from";
+        return false;
+    }
+    if (!rooms->compose(e, svg, error)) return false;
+    if (!rasteriseSvg(svg, e.width, e.height, file, error)) {
+        error = "composed drawing: " + error;
         return false;
     }
     return true;
@@ -389,7 +405,7 @@ Report generate(const Manifest& manifest, const Options& opt) {
     std::vector<Image> labelImages;
     std::vector<bool> labelled;
     for (const auto& e : manifest.entries) {
-        if (e.kind == Kind::Svg) {
+        if (e.kind == Kind::Svg || e.kind == Kind::Room) {
             images.push_back(&e);
             labelImages.emplace_back();
             labelled.push_back(false);
@@ -413,9 +429,10 @@ Report generate(const Manifest& manifest, const Options& opt) {
         for (std::size_t i = next++; i < images.size(); i = next++) {
             const Entry& e = *images[i];
             std::string err;
-            const bool drawn = e.kind == Kind::Svg
-                                   ? drawSvg(e, artDir, opt.outDir / e.name, err)
-                                   : drawPicture(e, labelled[i] ? &labelImages[i] : nullptr, opt.outDir / e.name, err);
+            const bool drawn =
+                e.kind == Kind::Svg    ? drawSvg(e, artDir, opt.outDir / e.name, err)
+                : e.kind == Kind::Room ? drawRoom(e, opt.rooms, opt.outDir / e.name, err)
+                                       : drawPicture(e, labelled[i] ? &labelImages[i] : nullptr, opt.outDir / e.name, err);
             if (!drawn) imageErrors[i] = err.empty() ? "cannot write" : err;
         }
     };
@@ -438,7 +455,8 @@ Report generate(const Manifest& manifest, const Options& opt) {
         std::string err;
         switch (e.kind) {
             case Kind::Image:
-            case Kind::Svg: continue;
+            case Kind::Svg:
+            case Kind::Room: continue;
             case Kind::Sound:
             case Kind::Music: {
                 auto wav = makeWav(e.toneHz, e.kind == Kind::Music);
@@ -488,7 +506,8 @@ std::vector<std::string> verify(const Manifest& manifest, const fs::path& outDir
         if (!fs::is_regular_file(file, ec)) { problem("missing"); continue; }
         switch (e.kind) {
             case Kind::Image:
-            case Kind::Svg: {
+            case Kind::Svg:
+            case Kind::Room: {
                 Image img;
                 if (!engine::SdlImageDecoder().decode(file.string(), img))
                     problem("does not load: " + engine::sdlError());

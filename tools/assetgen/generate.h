@@ -11,12 +11,15 @@
 
 namespace assetgen {
 
+struct RoomArt;
+
 struct Options {
     std::filesystem::path outDir;      // the build's asset folder
     std::filesystem::path sourceDir;   // authored assets: copied, and scanned for font characters
     std::filesystem::path fontFile;    // CJK TrueType font used for labels and bitmap fonts
     std::filesystem::path artDir;      // drawings of the svg lines; empty: sourceDir / "art"
     unsigned jobs = 0;                 // worker threads for pictures; 0 picks the core count
+    const RoomArt* rooms = nullptr;    // what the room lines are composed from
 };
 
 struct Report {

@@ -1,5 +1,6 @@
 // lumbrava_assetgen: makes the placeholder pictures, sounds and fonts of the
 // manifest into the build's asset folder, or checks them with --verify.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +8,8 @@
 #include "engine/backend/sdl/SdlLibraries.h"
 #include "generate.h"
 #include "manifest.h"
+#include "roomart.h"
+#include "roomdata.h"
 
 namespace {
 
@@ -52,6 +55,17 @@ int main(int argc, char** argv) {
                     problems.size());
         if (!problems.empty()) status = 1;
     } else {
+        // The room pictures are composed from the room files and the game's tables.
+        assetgen::RoomArt rooms;
+        std::vector<std::string> roomErrors;
+        const auto artDir = opt.artDir.empty() ? opt.sourceDir / "art" : opt.artDir;
+        const bool composes = std::any_of(manifest.entries.begin(), manifest.entries.end(),
+                                          [](const auto& e) { return e.kind == assetgen::Kind::Room; });
+        if (composes) assetgen::loadRoomArt(manifest, opt.sourceDir, artDir, rooms, roomErrors);
+        for (const auto& w : rooms.warnings) std::fprintf(stderr, "lumbrava_assetgen: warning: %s\n", w.c_str());
+        for (const auto& e : roomErrors) std::fprintf(stderr, "lumbrava_assetgen: %s\n", e.c_str());
+        if (!roomErrors.empty()) status = 1;
+        opt.rooms = &rooms;
         auto report = assetgen::generate(manifest, opt);
         for (const auto& w : report.warnings) std::fprintf(stderr, "lumbrava_assetgen: warning: %s\n", w.c_str());
         for (const auto& e : report.errors) std::fprintf(stderr, "lumbrava_assetgen: %s\n", e.c_str());

@@ -50,6 +50,7 @@ bool parseTone(std::string_view s, int& hz) {
 bool parseKind(std::string_view s, Kind& k) {
     if (s == "image") k = Kind::Image;
     else if (s == "svg") k = Kind::Svg;
+    else if (s == "room") k = Kind::Room;
     else if (s == "sound") k = Kind::Sound;
     else if (s == "music") k = Kind::Music;
     else if (s == "bmfont") k = Kind::BitmapFont;
@@ -93,6 +94,12 @@ std::string_view stripComment(std::string_view line) {
     return line;
 }
 
+bool isRoomRole(std::string_view r) {
+    for (const char* k : {"backdrop", "light", "shade", "mask", "cover", "dark"})
+        if (r == k) return true;
+    return false;
+}
+
 }  // namespace
 
 bool isSafeRelativePath(std::string_view name) {
@@ -114,6 +121,7 @@ const char* kindName(Kind k) {
     switch (k) {
         case Kind::Image: return "image";
         case Kind::Svg: return "svg";
+        case Kind::Room: return "room";
         case Kind::Sound: return "sound";
         case Kind::Music: return "music";
         case Kind::BitmapFont: return "bmfont";
@@ -175,6 +183,25 @@ Manifest parseManifest(std::string_view text, std::string_view source) {
                     if (hash != std::string_view::npos && e.state.empty()) { fail("empty state after '#' in '" + std::string(style) + "'"); ok = false; break; }
                 }
                 if (!isSafeRelativePath(e.svg) || !hasExtension(e.svg, {".svg"})) { fail("bad drawing '" + e.svg + "', expected a .svg path inside the art folder"); ok = false; }
+                break;
+            }
+            case Kind::Room: {
+                if (!hasExtension(e.name, {".png"})) { fail("a room picture must be a .png"); ok = false; break; }
+                if (!parsePair(size, e.width, e.height, 8192, 8192)) { fail("bad size '" + std::string(size) + "', expected WxH"); ok = false; break; }
+                // ROLE, ROLE@ROOM, ROLE:FRAME or ROLE@ROOM:FRAME.
+                std::string_view rest = style;
+                const auto colon = rest.find(':');
+                if (colon != std::string_view::npos) {
+                    if (!parseInt(rest.substr(colon + 1), e.frame) || e.frame < 1 || e.frame > 6) { fail("bad frame in '" + std::string(style) + "', expected 1 to 6"); ok = false; break; }
+                    rest = rest.substr(0, colon);
+                }
+                const auto at = rest.find('@');
+                if (at != std::string_view::npos) {
+                    if (!parseInt(rest.substr(at + 1), e.room) || e.room < 0 || e.room > 45) { fail("bad room in '" + std::string(style) + "', expected 0 to 45"); ok = false; break; }
+                    rest = rest.substr(0, at);
+                }
+                e.role = std::string(rest);
+                if (!isRoomRole(e.role)) { fail("unknown room picture '" + e.role + "', expected backdrop, light, shade, mask, cover or dark"); ok = false; }
                 break;
             }
             case Kind::Sound:

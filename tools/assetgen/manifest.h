@@ -9,7 +9,7 @@
 
 namespace assetgen {
 
-enum class Kind { Image, Svg, Sound, Music, BitmapFont, TrueType };
+enum class Kind { Image, Svg, Room, Sound, Music, BitmapFont, TrueType };
 
 struct Colour {
     std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -24,6 +24,9 @@ struct Entry {
     int toneHz = 0;     // sound and music
     std::string svg;    // svg: the drawing, relative to the art folder (assets/art)
     std::string state;  // svg: the state group to keep, empty for the first
+    std::string role;   // room: what the composed picture shows ("backdrop", "light", ...)
+    int room = -1;      // room: the room it is composed for; -1: the one whose set-up shows it
+    int frame = 0;      // room: the frame of a light's flicker, 1 to 6; 0 none
     std::string label;
     int line = 0;       // line in the manifest, for messages
 };

@@ -9,6 +9,7 @@
 #include "play/board/BirdClass.h"
 #include "play/board/BoardRules.h"
 #include "play/board/GamePlayScene.h"
+#include "play/interactions/CartRails.h"
 #include "play/interactions/Conventions.h"
 
 using namespace engine;
@@ -39,22 +40,9 @@ void GamePlayScene::ladderSpotTouched() {
 
 namespace {
 
-struct CartRail : board::CartRail {
-    int rightMark;  // the cell whose block says it is at its right stop
-    float slide;    // points between the stops
-    double seconds;
-    int frames;
-};
-constexpr CartRail kRails[] = {
-    {board::kCartRails[0], 5, 270, 1.0, 9},
-    {board::kCartRails[1], 6, 180, 0.75, 8},
-};
+using play::CartRail;
 
-const CartRail* railOf(int room) {
-    for (const CartRail& r : kRails)
-        if (r.room == room) return &r;
-    return nullptr;
-}
+const CartRail* railOf(int room) { return play::cartRail(room); }
 
 // The cells the cart moves over, apart from the two it stands on, are free.
 bool wayClear(const GamePlayScene& scene, const CartRail& rail, bool toLeft) {
