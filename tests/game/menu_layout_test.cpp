@@ -400,6 +400,7 @@ const PanelCase kPanels[] = {
     {"room16BoxShut", 16, 0, [](MenuLayoutTest& t, GamePlayScene* p) { t.tapFrom(p, 6, 2, 6, 3); }, 0, {}},
     {"room16SecondLock", 16, 0,
      [](MenuLayoutTest& t, GamePlayScene* p) {
+         p->stageState[6] = 1;  // the lamp on: the lock can be read
          p->stageState[8] = 1;
          t.tapFrom(p, 6, 2, 6, 3);
      },
@@ -458,6 +459,7 @@ const LockCase kLocks[] = {
      3, 0},
     {"room16SecondLock", 16, 0,
      [](MenuLayoutTest& t, GamePlayScene* p) {
+         p->stageState[6] = 1;  // the lamp on: the lock can be read
          p->stageState[8] = 1;
          t.tapFrom(p, 6, 2, 6, 3);
      },
