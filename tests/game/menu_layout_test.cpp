@@ -1,8 +1,8 @@
 // Every menu the game builds, screen by screen and panel by panel, with the
 // real pictures: each button's picture covers its hit box and lies on the
 // screen, no two hit boxes overlap except a button over the picture or the
-// guard it stands on (which then never takes its taps), and a lock's digits
-// stand on their own dials. Then the taps themselves: a digit turns its own
+// guard it stands on (which then never takes its taps), no other picture
+// hides a button, and a lock's digits stand on their own dials. Then the taps themselves: a digit turns its own
 // dial, room 14's switches answer under the dirty cover, and the lift's
 // buttons answer where they are drawn.
 
@@ -78,6 +78,35 @@ Rect drawnBox(const Sprite* s) {
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
 
+// The share of `box` (window points) that the drawn part of a sprite's
+// picture covers.
+float coveredShare(const Sprite* s, const Rect& box) {
+    const Texture* t = s->getTexture();
+    if (!t) return 0;
+    const Image& img = t->image();
+    const Affine toNode = s->worldToNodeTransform();
+    const Vec2 a = toNode.apply(Vec2(box.minX(), box.minY())), b = toNode.apply(Vec2(box.maxX(), box.maxY()));
+    const float h = float(img.height);
+    const int x0 = std::max(0, int(std::floor(std::min(a.x, b.x))));
+    const int x1 = std::min(img.width, int(std::ceil(std::max(a.x, b.x))));
+    const int y0 = std::max(0, int(std::floor(h - std::max(a.y, b.y))));
+    const int y1 = std::min(img.height, int(std::ceil(h - std::min(a.y, b.y))));
+    long drawn = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const int px = s->isFlippedX() ? img.width - 1 - x : x;
+            if (img.rgba[(std::size_t(y) * std::size_t(img.width) + std::size_t(px)) * 4 + 3] >= 128) ++drawn;
+        }
+    const float area = std::abs((b.x - a.x) * (b.y - a.y));  // the box in the picture's pixels
+    return area > 0 ? float(drawn) / area : 0;
+}
+
+// A picture drawn on the screen that is not a button's own.
+struct Shown {
+    Sprite* sprite;
+    long order;
+};
+
 // One menu item that can take a touch.
 struct Hit {
     MenuItemImage* item;
@@ -90,12 +119,15 @@ struct Hit {
 
 // Walks the running scene in drawing order, as the touch dispatch does:
 // children below zero, the node, then the others.
-void collect(Node* n, std::vector<Hit>& out, long& next) {
+void collect(Node* n, std::vector<Hit>& out, std::vector<Shown>& shown, long& next) {
     if (!n->isVisible()) return;
     const auto& kids = n->getChildren();
     std::size_t i = 0;
-    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], out, next);
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) collect(kids[i], out, shown, next);
     const long mine = next++;
+    if (auto* sprite = dynamic_cast<Sprite*>(n))
+        if (!dynamic_cast<MenuItemImage*>(n->getParent()) && sprite->getDisplayedOpacity() > 0 && sprite->getTexture())
+            shown.push_back({sprite, mine});
     if (auto* item = dynamic_cast<MenuItemImage*>(n)) {
         auto* menu = dynamic_cast<Menu*>(item->getParent());
         if (menu && menu->isEnabled() && item->isEnabled() && item->getNormalImage()) {
@@ -103,7 +135,7 @@ void collect(Node* n, std::vector<Hit>& out, long& next) {
             out.push_back({item, pic->getFileName(), windowBox(item), mine, pic->getDisplayedOpacity() > 0, false});
         }
     }
-    for (; i < kids.size(); ++i) collect(kids[i], out, next);
+    for (; i < kids.size(); ++i) collect(kids[i], out, shown, next);
 }
 
 // The item a touch at `p` reaches first, or null.
@@ -144,12 +176,14 @@ public:
 
     // The running scene's menu items; `under` names the pictures that
     // buttons stand on besides full-window guards and a close-up's picture.
-    std::vector<Hit> hits(const std::set<std::string>& under = {}) {
+    std::vector<Hit> hits(const std::set<std::string>& under = {}, std::vector<Shown>* pictures = nullptr) {
         std::vector<Hit> out;
+        std::vector<Shown> shown;
         long next = 0;
         Scene* s = running();
         if (auto* t = dynamic_cast<TransitionScene*>(s)) s = t->getInScene();
-        if (s) collect(s, out, next);
+        if (s) collect(s, out, shown, next);
+        if (pictures) *pictures = shown;
         std::set<const Node*> closeUpPictures;
         if (GamePlayScene* p = find<GamePlayScene>(true))
             if (Node* overlay = p->getChildByTag(play::kCloseUpTag))
@@ -172,11 +206,23 @@ public:
     }
 
     // The layout rules over what the screen shows now. On a screen that
-    // `scrolls`, a button wholly off the screen is scrolled away.
-    void checkLayout(const std::string& screen, const std::set<std::string>& under = {}, bool scrolls = false) {
+    // `scrolls`, a button wholly off the screen is scrolled away; `over`
+    // names pictures that lie over buttons where the game hides them (the
+    // dark of an unlit room).
+    void checkLayout(const std::string& screen, const std::set<std::string>& under = {}, bool scrolls = false,
+                     const std::set<std::string>& over = {}) {
         SCOPED_TRACE(screen);
         shoot(screen);
-        const std::vector<Hit> all = hits(under);
+        std::vector<Shown> pictures;
+        const std::vector<Hit> all = hits(under, &pictures);
+        // A lock's digit lies on its own dial, an item's icon in its own slot.
+        std::set<std::pair<const Node*, const Node*>> own;
+        if (GamePlayScene* p = find<GamePlayScene>(true)) {
+            for (std::size_t k = 0; k < p->digitSprites.size(); ++k)
+                own.insert({p->digitSprites[k], p->panelButtons[k]});
+            for (std::size_t k = 0; k < p->heldItems.size() && k < p->itemSlotButtons.size(); ++k)
+                own.insert({p->heldItems[k]->sprite, p->itemSlotButtons[k]});
+        }
         ASSERT_FALSE(all.empty()) << "no menu on the screen";
         for (const Hit& h : all) {
             if (h.under || (scrolls && !overlap(h.box, kWindow))) continue;
@@ -194,6 +240,14 @@ public:
             }
             const Hit* top = topAt(all, middle(h.box));
             EXPECT_EQ(top, &h) << name << ": a tap on its middle reaches " << (top ? top->picture : "nothing");
+            if (!h.seen) continue;
+            for (const Shown& pic : pictures) {
+                if (pic.order < h.order || own.count({pic.sprite, h.item}) || over.count(pic.sprite->getFileName()))
+                    continue;
+                const float share = coveredShare(pic.sprite, h.box);
+                EXPECT_LT(share, 0.1f) << name << " lies under the picture " << pic.sprite->getFileName() << " ("
+                                       << int(share * 100) << "% of it hidden)";
+            }
         }
         for (std::size_t i = 0; i < all.size(); ++i)
             for (std::size_t j = i + 1; j < all.size(); ++j) {
@@ -352,6 +406,7 @@ struct PanelCase {
     std::function<void(MenuLayoutTest&, GamePlayScene*)> open;
     int dials;  // digit sprites of the open lock
     std::set<std::string> under;
+    std::set<std::string> over = {};  // the dark of the unlit room over the panel
 };
 
 class PanelLayout : public MenuLayoutTest, public ::testing::WithParamInterface<PanelCase> {};
@@ -390,14 +445,16 @@ const PanelCase kPanels[] = {
          t.tapFrom(p, 5, 6, 5, 7);
      },
      3, {}},
-    {"room16FirstLock", 16, 0, [](MenuLayoutTest& t, GamePlayScene* p) { t.tapFrom(p, 1, 6, 1, 7); }, 0, {}},
+    {"room16FirstLock", 16, 0, [](MenuLayoutTest& t, GamePlayScene* p) { t.tapFrom(p, 1, 6, 1, 7); }, 0, {},
+     {"c_s16m.png"}},
     {"room16Piano", 16, 0,
      [](MenuLayoutTest& t, GamePlayScene* p) {
          p->stageState[3] = 1;
          t.tapFrom(p, 5, 6, 5, 7);
      },
-     0, {}},
-    {"room16BoxShut", 16, 0, [](MenuLayoutTest& t, GamePlayScene* p) { t.tapFrom(p, 6, 2, 6, 3); }, 0, {}},
+     0, {}, {"c_s16_4_kb.png"}},
+    {"room16BoxShut", 16, 0, [](MenuLayoutTest& t, GamePlayScene* p) { t.tapFrom(p, 6, 2, 6, 3); }, 0, {},
+     {"c_s16_2_k.png"}},
     {"room16SecondLock", 16, 0,
      [](MenuLayoutTest& t, GamePlayScene* p) {
          p->stageState[6] = 1;  // the lamp on: the lock can be read
@@ -424,7 +481,7 @@ TEST_P(PanelLayout, ButtonsAndDigitsStandWhereTheyAreTapped) {
     c.open(*this, p);
     harness->advanceFrames(1);
     closeUpOpen(p);
-    checkLayout(c.name, c.under);
+    checkLayout(c.name, c.under, false, c.over);
     if (c.dials) checkDigits(c.name, p, c.dials);
 }
 
