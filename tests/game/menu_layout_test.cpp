@@ -24,7 +24,9 @@
 #include "play/items/HintTable.h"
 #include "play/items/QuitDialog.h"
 #include "play_fixture.h"
+#include "scenes/EventScene.h"
 #include "scenes/JigsawScene.h"
+#include "scenes/OpeningScene.h"
 #include "scenes/StageSelect.h"
 #include "scenes/TitleScene.h"
 
@@ -369,6 +371,13 @@ TEST_F(MenuLayoutTest, FrontScreens) {
     director().runWithScene(JigsawScene::scene());
     harness->advanceSeconds(1.0);
     checkLayout("gallery");
+
+    director().runWithScene(OpeningScene::scene());
+    harness->advanceSeconds(3.0);
+    checkLayout("opening");
+    director().runWithScene(EventScene::sceneWithEventModeTag(0));
+    harness->advanceSeconds(3.0);
+    checkLayout("story event");
 }
 
 // --- the play scene's own menus ---------------------------------------------------------
