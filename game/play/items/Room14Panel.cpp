@@ -18,6 +18,11 @@ namespace {
 
 constexpr int kCloth = 135;
 constexpr int kCoverTag = 7950;
+constexpr int kCoverZ = 7;
+// The rows lie over the dirty cover, which spreads around and under them:
+// the switches take their own taps (the grid can be solved blind) and the
+// cover the taps beside them.
+constexpr int kRowZ = kCoverZ + 1;
 
 struct Pair {
     const char* off;
@@ -81,7 +86,7 @@ void showRoom14Panel(GamePlayScene& scene, bool cover) {
         menu->setPosition(Vec2());
         menu->alignItemsHorizontallyWithPadding(10);
         menu->setPosition(fromCentre(scene, -100, 300 - 80.0f * static_cast<float>(row)));
-        overlay->addChild(menu);
+        overlay->addChild(menu, kRowZ);
     }
     if (!cover) return;
     MenuItemImage* dirt =
@@ -89,7 +94,7 @@ void showRoom14Panel(GamePlayScene& scene, bool cover) {
     if (Menu* menu = dirt ? Menu::create(dirt) : nullptr) {
         menu->setPosition(fromCentre(scene, -100, 200));
         dirt->setPosition(Vec2());
-        overlay->addChild(menu, 7, kCoverTag);
+        overlay->addChild(menu, kCoverZ, kCoverTag);
     }
 }
 
