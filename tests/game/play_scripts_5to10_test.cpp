@@ -562,7 +562,7 @@ TEST_F(ScriptsRooms5to10, Room9DialFittedTurnedTakenOutAndTheLockGivesItsItem) {
 
     hold(p, 148);
     tapSpot(2, 6);
-    tapAt(-100, 288);  // the invisible fitting button, left of the dials
+    tapAt(-60, 288);  // the invisible fitting button, left of the dials
     EXPECT_EQ(p->stageState[10], 1);
     EXPECT_FALSE(holds(p, 148));
     EXPECT_EQ(closeUp(p), "c_s10_1_1d.png");
@@ -597,7 +597,7 @@ TEST_F(ScriptsRooms5to10, Room9FittingButtonAnswersOnlyBesideTheDials) {
     standAt(p, 2, 5);
     tapSpot(2, 6);
     ASSERT_EQ(closeUp(p), "c_s10_1_1d.png");
-    for (float dx : {-37.0f, -60.0f}) {  // dial 1's centre; the fitting button's centre
+    for (float dx : {10.0f, -22.0f}) {  // dial 1's centre and its left edge, next to the fitting button
         SCOPED_TRACE(dx);
         const int before = p->panelCells[0];
         tapAt(dx, 288);
@@ -608,7 +608,7 @@ TEST_F(ScriptsRooms5to10, Room9FittingButtonAnswersOnlyBesideTheDials) {
     }
     ASSERT_NE(p->digitSprites[0], nullptr);
     EXPECT_EQ(p->digitSprites[0]->getFileName(), "c_s9_s2.png");
-    tapAt(-100, 288);  // beside the dials: the dial comes out
+    tapAt(-60, 288);  // the fitting button, beside the dials: the dial comes out
     harness->advanceSeconds(0.5);
     EXPECT_EQ(p->stageState[10], 0);
     EXPECT_TRUE(holds(p, 148));
