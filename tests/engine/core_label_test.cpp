@@ -130,6 +130,7 @@ TEST(LabelLimits, ASystemFontTextOverTheLimitShowsItsStartWithOneLogLine) {
         l->setString("short");
         EXPECT_EQ(l->getString(), "short");
     }
+    AutoreleasePool::instance().drain();  // the labels made here
 }
 
 TEST(LabelLimits, ARevealedTextOverTheLimitShowsNoMoreThanItsStart) {
@@ -143,6 +144,7 @@ TEST(LabelLimits, ARevealedTextOverTheLimitShowsNoMoreThanItsStart) {
     l->revealString(text, text.size());
     EXPECT_EQ(l->getString(), std::string(kLabelMaxChars, 'b'));
     EXPECT_EQ(log.lines().size(), 1u) << "one text, one report";
+    AutoreleasePool::instance().drain();
 }
 
 }  // namespace
