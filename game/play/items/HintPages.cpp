@@ -44,6 +44,8 @@ void GamePlayScene::hintBtnPushedCallBack_01() { showHintPages(1); }
 void GamePlayScene::hintBtnPushedCallBack_02() { showHintPages(2); }
 void GamePlayScene::hintBtnPushedCallBack_03() { showHintPages(3); }
 
+void GamePlayScene::unlockLevel(int n) { hintKey = play::hintKey(getGameModeTag(), n); }
+
 void GamePlayScene::showHintPages(int n) {
     if (n < 1 || n > 3) return;
     // Pages live in the window: without an open one there is nowhere to
