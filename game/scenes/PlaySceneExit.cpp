@@ -3,6 +3,7 @@
 // screen, and the HUD back button to the stage select.
 
 #include "engine/audio/AudioEngine.h"
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -11,7 +12,6 @@
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
 #include "scenes/NextLoadingScene.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageFlow.h"
 #include "scenes/StageSelect.h"
 

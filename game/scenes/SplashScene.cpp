@@ -1,11 +1,11 @@
 #include "scenes/SplashScene.h"
 
+#include "common/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
 #include "platform/SavedDataHandler.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/TitleScene.h"
 
 engine::Scene* SplashScene::createScene() {

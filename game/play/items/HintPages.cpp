@@ -2,13 +2,13 @@
 // line's speaker and one page of text at a time, turned by a tap anywhere on
 // the window. Showing the first page stores the hint's unlock.
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/services/Log.h"
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/HintTable.h"
 #include "play/items/HintWindow.h"
-#include "scenes/SceneSupport.h"
 
 using namespace engine;
 

@@ -2,6 +2,7 @@
 // two speaker plates and the text box; the last page leads to the stage
 // select. Nothing in the game calls it yet.
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -10,7 +11,6 @@
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/HintWindow.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageSelect.h"
 
 using namespace engine;
