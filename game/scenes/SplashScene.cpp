@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
+#include "platform/FirstScene.h"
 #include "platform/SavedDataHandler.h"
 #include "scenes/TitleScene.h"
 
@@ -38,3 +39,5 @@ void SplashScene::gameStart(float) {
     if (auto* fade = engine::TransitionFade::create(kFadeSeconds, title, engine::colors::white))
         engine::Director::getInstance()->replaceScene(fade);
 }
+
+engine::Scene* platform::firstScene() { return SplashScene::createScene(); }
