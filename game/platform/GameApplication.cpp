@@ -3,7 +3,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/services/Log.h"
-#include "scenes/SplashScene.h"
+#include "platform/FirstScene.h"
 
 GameApplication::GameApplication() = default;
 
@@ -17,7 +17,7 @@ bool GameApplication::applicationDidFinishLaunching() {
         director->setOpenGLView(view);
     }
     view->setDesignResolutionSize(640, 1136, engine::ResolutionPolicy::ExactFit);
-    director->runWithScene(SplashScene::createScene());
+    director->runWithScene(platform::firstScene());
     return true;
 }
 

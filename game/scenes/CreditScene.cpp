@@ -1,11 +1,11 @@
 #include "scenes/CreditScene.h"
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageSelect.h"
 
 using namespace engine;

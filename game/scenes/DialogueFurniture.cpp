@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
-#include "scenes/SceneSupport.h"
 
 using namespace engine;
 

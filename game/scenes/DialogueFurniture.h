@@ -3,9 +3,9 @@
 // next-page arrow, the two speaker plates, the name box and the skip
 // button. Each scene passes its own drawing order.
 
+#include "common/DialogueLines.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
-#include "scenes/DialogueLines.h"
 
 namespace scenes {
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SceneSupport.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -10,7 +11,6 @@
 #include "engine/core/Transition.h"
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/TitleScene.h"
 
 using namespace engine;

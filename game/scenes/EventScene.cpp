@@ -1,5 +1,6 @@
 #include "scenes/EventScene.h"
 
+#include "common/SceneSupport.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -12,7 +13,6 @@
 #include "play/board/GamePlayScene.h"
 #include "scenes/DialogueFurniture.h"
 #include "scenes/FigureLoop.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageFlow.h"
 #include "scenes/StageSelect.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "common/DialogueLines.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
-#include "scenes/DialogueLines.h"
 
 class LabelAttributedBMFont;
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Sprite.h"
@@ -12,7 +13,6 @@
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 #include "scenes/EventScene.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageFlow.h"
 
 using namespace engine;

@@ -1,5 +1,6 @@
 #include "scenes/OpeningScene.h"
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
@@ -10,7 +11,6 @@
 #include "platform/SavedDataHandler.h"
 #include "scenes/DialogueFurniture.h"
 #include "scenes/FigureLoop.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageSelect.h"
 
 using namespace engine;

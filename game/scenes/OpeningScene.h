@@ -7,10 +7,10 @@
 #include <array>
 #include <string>
 
+#include "common/DialogueLines.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sprite.h"
-#include "scenes/DialogueLines.h"
 
 class LabelAttributedBMFont;
 

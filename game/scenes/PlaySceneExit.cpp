@@ -1,8 +1,11 @@
 // Leaving the play scene for good: the clear of a room with an exit, the
 // hand-over to the end-of-stage ad, the progress step into the loading
-// screen, and the HUD back button to the stage select.
+// screen, and the HUD back button to the stage select; and what the play
+// scene asks of the stage flow on its way (play/board/StageExits.h).
 
+#include "common/SceneSupport.h"
 #include "engine/audio/AudioEngine.h"
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -10,8 +13,9 @@
 #include "platform/NativeManager.h"
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
+#include "play/board/StageExits.h"
+#include "scenes/EndingScenes.h"
 #include "scenes/NextLoadingScene.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageFlow.h"
 #include "scenes/StageSelect.h"
 
@@ -130,3 +134,11 @@ void GamePlayScene::pressBackBtn() {
     AudioEngine::get().stopBackgroundMusic();
     replaceWithFade(1.0f, StageSelect::createScene());
 }
+
+void play::preloadRoom(int room) { stage_flow::preloadRoom(room); }
+
+std::vector<std::string> play::roomPreloadList(int room) { return stage_flow::roomPreloadList(room); }
+
+Scene* play::trueEndingScene() { return Prev_Ending::createScene(); }
+
+Scene* play::stageSelectScene() { return StageSelect::createScene(); }

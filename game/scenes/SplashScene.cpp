@@ -1,11 +1,12 @@
 #include "scenes/SplashScene.h"
 
+#include "common/SceneSupport.h"
 #include "engine/core/Director.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sprite.h"
 #include "engine/core/Transition.h"
+#include "platform/FirstScene.h"
 #include "platform/SavedDataHandler.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/TitleScene.h"
 
 engine::Scene* SplashScene::createScene() {
@@ -38,3 +39,5 @@ void SplashScene::gameStart(float) {
     if (auto* fade = engine::TransitionFade::create(kFadeSeconds, title, engine::colors::white))
         engine::Director::getInstance()->replaceScene(fade);
 }
+
+engine::Scene* platform::firstScene() { return SplashScene::createScene(); }

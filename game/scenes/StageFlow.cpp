@@ -2,10 +2,10 @@
 
 #include <map>
 
+#include "common/SceneSupport.h"
 #include "engine/core/Label.h"
 #include "platform/LocAssets.h"
 #include "play/board/RoomSetup.h"
-#include "scenes/SceneSupport.h"
 
 namespace stage_flow {
 

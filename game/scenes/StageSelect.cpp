@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "common/SceneSupport.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -19,7 +20,6 @@
 #include "scenes/EventScene.h"
 #include "scenes/JigsawScene.h"
 #include "scenes/OpeningScene.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageFlow.h"
 #include "scenes/TitleScene.h"
 

@@ -1,5 +1,6 @@
 #include "scenes/TitleScene.h"
 
+#include "common/SceneSupport.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -11,7 +12,6 @@
 #include "play/items/QuitDialog.h"
 #include "scenes/CreditScene.h"
 #include "scenes/OpeningScene.h"
-#include "scenes/SceneSupport.h"
 #include "scenes/StageSelect.h"
 
 using namespace engine;

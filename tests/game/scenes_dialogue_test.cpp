@@ -1,10 +1,10 @@
 // Dialogue line files: reading good, missing and malformed files, long
 // files, the language folder, and the speaker-plate rule.
 
+#include "common/DialogueLines.h"
 #include "engine/core/Label.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/Log.h"
-#include "scenes/DialogueLines.h"
 #include "scenes_fixture.h"
 
 using namespace engine;

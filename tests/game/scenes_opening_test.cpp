@@ -2,10 +2,10 @@
 // out by skip and by the last page, and the guards against a second scene
 // change.
 
+#include "common/DialogueLines.h"
 #include "engine/core/Action.h"
 #include "engine/core/Menu.h"
 #include "platform/LabelAttributedBMFont.h"
-#include "scenes/DialogueLines.h"
 #include "scenes/FigureLoop.h"
 #include "scenes/OpeningScene.h"
 #include "scenes/StageSelect.h"

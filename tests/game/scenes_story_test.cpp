@@ -2,11 +2,11 @@
 // choreography at frame level, the two routes out and the skip, and the
 // guards that let only one scene change start.
 
+#include "common/DialogueLines.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "platform/LabelAttributedBMFont.h"
 #include "play/board/GamePlayScene.h"
-#include "scenes/DialogueLines.h"
 #include "scenes/EventScene.h"
 #include "scenes/FigureLoop.h"
 #include "scenes/StageSelect.h"

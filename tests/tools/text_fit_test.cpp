@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "common/DialogueLines.h"
+#include "common/SceneSupport.h"
 #include "engine/backend/sdl/SdlFont.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlLibraries.h"
@@ -28,8 +30,6 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/Texture.h"
 #include "platform/LocAssets.h"
-#include "scenes/DialogueLines.h"
-#include "scenes/SceneSupport.h"
 
 namespace fs = std::filesystem;
 using engine::Rect;

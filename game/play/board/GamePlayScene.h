@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/DialogueLines.h"
 #include "engine/core/Event.h"
 #include "engine/core/Label.h"
 #include "engine/core/Menu.h"
@@ -21,7 +22,6 @@
 #include "engine/core/Sprite.h"
 #include "engine/services/Value.h"
 #include "platform/HostCallbacks.h"
-#include "scenes/DialogueLines.h"
 
 class BirdClass;
 class GamePlayLayer;

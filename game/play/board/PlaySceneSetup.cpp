@@ -2,6 +2,7 @@
 // fresh entry, the walled grid, the room loading, the start sequence and its
 // music, the input gates and the host poller.
 
+#include "common/DialogueLines.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -13,7 +14,6 @@
 #include "play/board/GamePlayScene.h"
 #include "play/board/RoomTable.h"
 #include "play/interactions/ExitsAndDoors.h"
-#include "scenes/DialogueLines.h"
 
 using namespace engine;
 

@@ -10,9 +10,9 @@
 #include "engine/services/Log.h"
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
+#include "play/board/StageExits.h"
 #include "play/interactions/RoomScripts.h"
 #include "play/items/ItemClass.h"
-#include "scenes/StageFlow.h"
 
 using namespace engine;
 
@@ -373,14 +373,14 @@ void goToRoom(GamePlayScene& scene, int room) {
     scene.leavingScene = true;
     // What the room's decode-ahead still lacks (a door may just have
     // dropped some) goes to the worker, which then decodes beside the build.
-    stage_flow::preloadRoom(room);
+    play::preloadRoom(room);
     Scene* next = GamePlayScene::sceneWithGameModeTag(room);
     if (!next) return;
     if (auto* fade = TransitionFade::create(1.0f, next)) Director::getInstance()->replaceScene(fade);
 }
 
 FiniteTimeAction* passageStep(GamePlayScene& scene, int room, bool closeUpFirst) {
-    stage_flow::preloadRoom(room);  // decoded while the steps before it run
+    play::preloadRoom(room);  // decoded while the steps before it run
     GamePlayScene* owner = &scene;
     return step([owner, room, closeUpFirst] {
         if (closeUpFirst) dismissCloseUp(*owner);

@@ -8,9 +8,8 @@
 #include "engine/services/Texture.h"
 #include "play/board/BirdClass.h"
 #include "play/board/GamePlayScene.h"
+#include "play/board/StageExits.h"
 #include "play/interactions/Conventions.h"
-#include "scenes/EndingScenes.h"
-#include "scenes/StageFlow.h"
 
 using namespace engine;
 
@@ -159,7 +158,7 @@ void leaveByDoor(GamePlayScene& scene, const DoorRule& door, int entry) {
 
 // Room 44's way down into the last room.
 void passageInto45(GamePlayScene& scene, BirdClass& hero) {
-    stage_flow::preloadRoom(45);  // decoded during the second's walk down
+    play::preloadRoom(45);  // decoded during the second's walk down
     scene.draggedPiece = nullptr;
     scene.buttonsEnabled = false;
     scene.leavingScene = true;
@@ -193,7 +192,7 @@ void trueEndingTrigger(GamePlayScene& scene, BirdClass& hero) {
                          if (Sprite* s = owner->roomSprites[0]) s->setTexture("es_10a2.png");
                      }),
                      wait(2.0), step([] {
-                         Scene* next = Prev_Ending::createScene();
+                         Scene* next = play::trueEndingScene();
                          if (!next) return;
                          if (auto* fade = TransitionFade::create(7.0f, next))
                              Director::getInstance()->replaceScene(fade);
@@ -211,10 +210,10 @@ void decodeDoorsAhead(int room) {
         if (r.room == room && std::find(next.begin(), next.end(), r.destination) == next.end())
             next.push_back(r.destination);
     // What an earlier room asked for and this one will not show goes.
-    std::vector<std::string> keep = stage_flow::roomPreloadList(room);
+    std::vector<std::string> keep = play::roomPreloadList(room);
     std::vector<std::string> ahead;
     for (int to : next) {
-        const std::vector<std::string> theirs = stage_flow::roomPreloadList(to);
+        const std::vector<std::string> theirs = play::roomPreloadList(to);
         ahead.insert(ahead.end(), theirs.begin(), theirs.end());
     }
     keep.insert(keep.end(), ahead.begin(), ahead.end());

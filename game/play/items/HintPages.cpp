@@ -2,13 +2,13 @@
 // line's speaker and one page of text at a time, turned by a tap anywhere on
 // the window. Showing the first page stores the hint's unlock.
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/services/Log.h"
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/HintTable.h"
 #include "play/items/HintWindow.h"
-#include "scenes/SceneSupport.h"
 
 using namespace engine;
 
@@ -43,6 +43,8 @@ void addPageText(GamePlayScene& scene, const std::string& text, bool pauseAfterF
 void GamePlayScene::hintBtnPushedCallBack_01() { showHintPages(1); }
 void GamePlayScene::hintBtnPushedCallBack_02() { showHintPages(2); }
 void GamePlayScene::hintBtnPushedCallBack_03() { showHintPages(3); }
+
+void GamePlayScene::unlockLevel(int n) { hintKey = play::hintKey(getGameModeTag(), n); }
 
 void GamePlayScene::showHintPages(int n) {
     if (n < 1 || n > 3) return;

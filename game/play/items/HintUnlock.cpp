@@ -25,8 +25,6 @@ void GamePlayScene::chooseHint(int n) {
         showRewardAd(n);
 }
 
-void GamePlayScene::unlockLevel(int n) { hintKey = play::hintKey(getGameModeTag(), n); }
-
 void GamePlayScene::showRewardAd(int n) {
     if (!hintWindow) return;
     Node* guard = hintWindow->getChildByTag(play::kHintTapGuardTag);

@@ -1,13 +1,13 @@
 // The hint window over the room: backdrop, plates, text box, mascot, prompt,
 // the three hint choices and the back button; its entrance and its closing.
 
+#include "common/SceneSupport.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Action.h"
 #include "platform/LocAssets.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/HintWindow.h"
-#include "scenes/SceneSupport.h"
 
 using namespace engine;
 

@@ -2,6 +2,7 @@
 // two speaker plates and the text box; the last page leads to the stage
 // select. Nothing in the game calls it yet.
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -9,9 +10,8 @@
 #include "platform/LabelAttributedBMFont.h"
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
+#include "play/board/StageExits.h"
 #include "play/items/HintWindow.h"
-#include "scenes/SceneSupport.h"
-#include "scenes/StageSelect.h"
 
 using namespace engine;
 
@@ -98,7 +98,7 @@ void GamePlayScene::eventStart(const char* file) {
         }
         eventLabel = nullptr;
         leavingScene = true;
-        if (Scene* next = StageSelect::createScene())
+        if (Scene* next = play::stageSelectScene())
             if (auto* fade = TransitionFade::create(1.0f, next)) Director::getInstance()->replaceScene(fade);
     });
     eventLabel->setCallbackChangedPage([this](int page) {

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
+#include "common/DialogueLines.h"
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
 #include "play/items/ItemClass.h"
-#include "scenes/DialogueLines.h"
-#include "scenes/SceneSupport.h"
 
 using namespace engine;
 

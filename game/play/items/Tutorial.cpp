@@ -3,10 +3,10 @@
 // that shows how to play; each tap shows the next page. It runs once per
 // installation: its stored key is set when it starts.
 
+#include "common/SceneSupport.h"
 #include "engine/core/Action.h"
 #include "platform/LocAssets.h"
 #include "play/board/GamePlayScene.h"
-#include "scenes/SceneSupport.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "scenes/DialogueLines.h"
+#include "common/DialogueLines.h"
 
 #include "engine/core/Action.h"
 #include "engine/core/Label.h"

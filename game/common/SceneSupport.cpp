@@ -1,4 +1,4 @@
-#include "scenes/SceneSupport.h"
+#include "common/SceneSupport.h"
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
