@@ -424,6 +424,36 @@ TEST_F(GenerateTree, DrawingsAreRasterisedAtTheirLineSizeAndStates) {
     EXPECT_EQ(pixel(*open, 30, 40).g, 255);
 }
 
+// A drawing may use parts of the other drawings under the art folder, which
+// may use parts of their own and their own ids; a state keeps what it uses.
+TEST_F(GenerateTree, DrawingsUsePartsOfOtherDrawings) {
+    writeFile(src / "art/screens/parts/people.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 10 10'>"
+              "<defs><rect id='body' width='10' height='10' fill='#00ff00'/></defs>"
+              "<g id='heroine'><use xlink:href='#body'/><use href='../../hats.svg#hat'/></g></svg>");
+    writeFile(src / "art/hats.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+              "<linearGradient id='blue'><stop offset='0' stop-color='#0000ff'/></linearGradient>"
+              "<rect id='hat' width='10' height='3' fill='url(#blue)'/></svg>");
+    writeFile(src / "art/screens/scene.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'>"
+              "<g id='left' class='state'><use href='parts/people.svg#heroine'/></g>"
+              "<g id='right' class='state'><use href='parts/people.svg#heroine' x='10'/></g></svg>");
+    manifest = parseManifest(
+        "left.png  svg 20x10 screens/scene.svg       she stands left\n"
+        "right.png svg 20x10 screens/scene.svg#right she stands right\n");
+    fs::path out = root / "out";
+    Report r = run(out);
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    Picture left = loadRgba(out / "left.png"), right = loadRgba(out / "right.png");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(pixel(*left, 5, 6).g, 255) << "a part of a drawing below";
+    EXPECT_EQ(pixel(*left, 5, 1).b, 255) << "a part that part uses";
+    EXPECT_EQ(pixel(*left, 15, 6).a, 0);
+    EXPECT_EQ(pixel(*right, 5, 6).a, 0);
+    EXPECT_EQ(pixel(*right, 15, 6).g, 255);
+}
+
 // A missing or broken drawing fails the run with one message that names the
 // picture and the drawing; the other pictures are still written.
 TEST_F(GenerateTree, MissingOrBrokenDrawingsFailNamingThem) {
@@ -431,6 +461,25 @@ TEST_F(GenerateTree, MissingOrBrokenDrawingsFailNamingThem) {
     writeFile(src / "art/notxml.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect></svg>");
     writeFile(src / "art/states.svg",
               "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><g id='a' class='state'/></svg>");
+    auto using_ = [&](const char* name, const std::string& ref) {
+        writeFile(src / "art" / name, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><use href='" + ref +
+                                          "'/><rect fill='url(#g)' width='1' height='1'/>"
+                                          "<linearGradient id='g'/></svg>");
+    };
+    writeFile(src / "art/parts/p.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><g id='x'/></svg>");
+    writeFile(src / "art/parts/q.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><g id='x'/><use href='gone.svg#y'/></svg>");
+    writeFile(src / "art/parts/notxml.svg", "<svg");
+    writeFile(src / "art/outside.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
+    using_("refmissing.svg", "parts/none.svg#x");
+    using_("refnoid.svg", "parts/p.svg#z");
+    using_("refnested.svg", "parts/q.svg#x");
+    using_("refnotxml.svg", "parts/notxml.svg#x");
+    using_("parts/refup.svg", "../../outside.svg");
+    using_("refself.svg", "#nothere");
+    writeFile(src / "art/refstate.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'>"
+              "<g id='a' class='state'><use href='#inb'/></g><g id='b' class='state'><g id='inb'/></g></svg>");
     struct Case {
         const char* line;
         const char* drawing;
@@ -441,6 +490,14 @@ TEST_F(GenerateTree, MissingOrBrokenDrawingsFailNamingThem) {
         {"bad.png svg 8x8 notxml.svg x", "art/notxml.svg", ""},
         {"bad.png svg 8x8 states.svg#b x", "art/states.svg", "no state 'b' (its states: a)"},
         {"bad.png svg 8x8 good.svg#b x", "art/good.svg", "no state groups"},
+        {"bad.png svg 8x8 refmissing.svg x", "art/refmissing.svg", "'parts/none.svg#x': parts/none.svg is missing"},
+        {"bad.png svg 8x8 refnoid.svg x", "art/refnoid.svg", "parts/p.svg has no element 'z'"},
+        {"bad.png svg 8x8 refnested.svg x", "art/refnested.svg",
+         "parts/q.svg refers to 'gone.svg#y': parts/gone.svg is missing"},
+        {"bad.png svg 8x8 refnotxml.svg x", "art/refnotxml.svg", "parts/notxml.svg is not XML"},
+        {"bad.png svg 8x8 parts/refup.svg x", "art/parts/refup.svg", "only drawings under the art folder"},
+        {"bad.png svg 8x8 refself.svg x", "art/refself.svg", "'#nothere': no element 'nothere'"},
+        {"bad.png svg 8x8 refstate.svg x", "art/refstate.svg", "'#inb': no element 'inb'"},
     };
     for (const auto& c : cases) {
         manifest = parseManifest(std::string("good.png svg 8x8 - fine\n") + c.line + "\n");
