@@ -577,6 +577,61 @@ TEST_F(BuiltAssets, NamedPicturesHaveTheSizesTheScreensUse) {
     }
 }
 
+// The gallery's 24 cards (s_iN) and their enlargements (s_tN) are drawn
+// scenes, each its own: no two cards of a size look alike, and each
+// enlargement is the picture of its own card. Compared as 26 x 26 grids of
+// mean colours (0 to 255 a channel).
+TEST_F(BuiltAssets, GalleryCardsDifferFromEachOtherAndMatchTheirEnlargements) {
+    constexpr int kGrid = 26;
+    // The drawn scenes lie 11 or more apart; pictures of one colour that
+    // differ only in a label lie under 1 apart.
+    constexpr double kMinDistance = 6.0;
+    using Grid = std::vector<double>;
+    auto shrink = [&](const std::string& name) {
+        Picture p = loadRgba(dir / name);
+        Grid g(kGrid * kGrid * 3, 0.0);
+        if (!p) {
+            ADD_FAILURE() << name << " does not load";
+            return g;
+        }
+        std::vector<int> count(kGrid * kGrid, 0);
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x) {
+                const int cell = (y * kGrid / p->height) * kGrid + x * kGrid / p->width;
+                const engine::Color4B c = pixel(*p, x, y);
+                g[cell * 3] += c.r * c.a / 255.0;
+                g[cell * 3 + 1] += c.g * c.a / 255.0;
+                g[cell * 3 + 2] += c.b * c.a / 255.0;
+                ++count[cell];
+            }
+        for (int i = 0; i < kGrid * kGrid * 3; ++i) g[i] /= std::max(1, count[i / 3]);
+        return g;
+    };
+    auto distance = [](const Grid& a, const Grid& b) {
+        double sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+        return sum / static_cast<double>(a.size());
+    };
+    std::vector<Grid> cards, enlarged;
+    for (int n = 1; n <= 24; ++n) {
+        cards.push_back(shrink("s_i" + std::to_string(n) + ".png"));
+        enlarged.push_back(shrink("s_t" + std::to_string(n) + ".png"));
+    }
+    for (const auto* family : {&cards, &enlarged})
+        for (std::size_t a = 0; a < 24; ++a)
+            for (std::size_t b = a + 1; b < 24; ++b) {
+                const double d = distance((*family)[a], (*family)[b]);
+                EXPECT_GT(d, kMinDistance) << (family == &cards ? "s_i" : "s_t") << a + 1 << " and " << b + 1
+                                           << " look alike";
+            }
+    for (std::size_t n = 0; n < 24; ++n) {
+        std::size_t nearest = 0;
+        for (std::size_t m = 1; m < 24; ++m)
+            if (distance(enlarged[n], cards[m]) < distance(enlarged[n], cards[nearest])) nearest = m;
+        EXPECT_EQ(nearest, n) << "s_t" << n + 1 << " looks most like s_i" << nearest + 1;
+    }
+}
+
 // The sounds hold WAV data whatever their extension. Effects open by path; music
 // opens from a stream, where the mixer picks the decoder by content (opened by
 // path, a ".mp3" name makes it try the MP3 decoder).
