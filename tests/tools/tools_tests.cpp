@@ -632,6 +632,26 @@ TEST_F(BuiltAssets, GalleryCardsDifferFromEachOtherAndMatchTheirEnlargements) {
     }
 }
 
+// The help pictures carry their captions, drawn by librsvg with the CJK
+// font: the title on each card's dark head is written in light strokes
+// (a missing font or a placeholder leaves the head one flat colour).
+TEST_F(BuiltAssets, HelpPicturesCarryTheirTitlesOnTheCardsHead) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = "help_" + std::to_string(n) + ".png";
+        Picture p = loadRgba(dir / name);
+        ASSERT_TRUE(p) << name;
+        int light = 0, dark = 0;
+        for (int y = 200; y < 250; ++y)
+            for (int x = 60; x < 470; ++x) {
+                const engine::Color4B c = pixel(*p, x, y);
+                if (c.a == 255 && c.r > 230 && c.g > 215 && c.b > 180) ++light;
+                if (c.a == 255 && c.r < 110 && c.g < 75 && c.b < 40) ++dark;
+            }
+        EXPECT_GT(light, 800) << name << ": no caption on the card's head";
+        EXPECT_GT(dark, 8000) << name << ": no dark head under the caption";
+    }
+}
+
 // The sounds hold WAV data whatever their extension. Effects open by path; music
 // opens from a stream, where the mixer picks the decoder by content (opened by
 // path, a ".mp3" name makes it try the MP3 decoder).
