@@ -488,6 +488,36 @@ TEST_F(GenerateTree, DrawingsAreRasterisedAtTheirLineSizeAndStates) {
     EXPECT_EQ(pixel(*open, 30, 40).g, 255);
 }
 
+// A drawing may use parts of the other drawings under the art folder, which
+// may use parts of their own and their own ids; a state keeps what it uses.
+TEST_F(GenerateTree, DrawingsUsePartsOfOtherDrawings) {
+    writeFile(src / "art/screens/parts/people.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' viewBox='0 0 10 10'>"
+              "<defs><rect id='body' width='10' height='10' fill='#00ff00'/></defs>"
+              "<g id='heroine'><use xlink:href='#body'/><use href='../../hats.svg#hat'/></g></svg>");
+    writeFile(src / "art/hats.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+              "<linearGradient id='blue'><stop offset='0' stop-color='#0000ff'/></linearGradient>"
+              "<rect id='hat' width='10' height='3' fill='url(#blue)'/></svg>");
+    writeFile(src / "art/screens/scene.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'>"
+              "<g id='left' class='state'><use href='parts/people.svg#heroine'/></g>"
+              "<g id='right' class='state'><use href='parts/people.svg#heroine' x='10'/></g></svg>");
+    manifest = parseManifest(
+        "left.png  svg 20x10 screens/scene.svg       she stands left\n"
+        "right.png svg 20x10 screens/scene.svg#right she stands right\n");
+    fs::path out = root / "out";
+    Report r = run(out);
+    ASSERT_TRUE(r.errors.empty()) << r.errors.front();
+    Picture left = loadRgba(out / "left.png"), right = loadRgba(out / "right.png");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(pixel(*left, 5, 6).g, 255) << "a part of a drawing below";
+    EXPECT_EQ(pixel(*left, 5, 1).b, 255) << "a part that part uses";
+    EXPECT_EQ(pixel(*left, 15, 6).a, 0);
+    EXPECT_EQ(pixel(*right, 5, 6).a, 0);
+    EXPECT_EQ(pixel(*right, 15, 6).g, 255);
+}
+
 // A missing or broken drawing fails the run with one message that names the
 // picture and the drawing; the other pictures are still written.
 TEST_F(GenerateTree, MissingOrBrokenDrawingsFailNamingThem) {
@@ -495,6 +525,25 @@ TEST_F(GenerateTree, MissingOrBrokenDrawingsFailNamingThem) {
     writeFile(src / "art/notxml.svg", "<svg xmlns='http://www.w3.org/2000/svg'><rect></svg>");
     writeFile(src / "art/states.svg",
               "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><g id='a' class='state'/></svg>");
+    auto using_ = [&](const char* name, const std::string& ref) {
+        writeFile(src / "art" / name, "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><use href='" + ref +
+                                          "'/><rect fill='url(#g)' width='1' height='1'/>"
+                                          "<linearGradient id='g'/></svg>");
+    };
+    writeFile(src / "art/parts/p.svg", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><g id='x'/></svg>");
+    writeFile(src / "art/parts/q.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'><g id='x'/><use href='gone.svg#y'/></svg>");
+    writeFile(src / "art/parts/notxml.svg", "<svg");
+    writeFile(src / "art/outside.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>");
+    using_("refmissing.svg", "parts/none.svg#x");
+    using_("refnoid.svg", "parts/p.svg#z");
+    using_("refnested.svg", "parts/q.svg#x");
+    using_("refnotxml.svg", "parts/notxml.svg#x");
+    using_("parts/refup.svg", "../../outside.svg");
+    using_("refself.svg", "#nothere");
+    writeFile(src / "art/refstate.svg",
+              "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'>"
+              "<g id='a' class='state'><use href='#inb'/></g><g id='b' class='state'><g id='inb'/></g></svg>");
     struct Case {
         const char* line;
         const char* drawing;
@@ -505,6 +554,14 @@ TEST_F(GenerateTree, MissingOrBrokenDrawingsFailNamingThem) {
         {"bad.png svg 8x8 notxml.svg x", "art/notxml.svg", ""},
         {"bad.png svg 8x8 states.svg#b x", "art/states.svg", "no state 'b' (its states: a)"},
         {"bad.png svg 8x8 good.svg#b x", "art/good.svg", "no state groups"},
+        {"bad.png svg 8x8 refmissing.svg x", "art/refmissing.svg", "'parts/none.svg#x': parts/none.svg is missing"},
+        {"bad.png svg 8x8 refnoid.svg x", "art/refnoid.svg", "parts/p.svg has no element 'z'"},
+        {"bad.png svg 8x8 refnested.svg x", "art/refnested.svg",
+         "parts/q.svg refers to 'gone.svg#y': parts/gone.svg is missing"},
+        {"bad.png svg 8x8 refnotxml.svg x", "art/refnotxml.svg", "parts/notxml.svg is not XML"},
+        {"bad.png svg 8x8 parts/refup.svg x", "art/parts/refup.svg", "only drawings under the art folder"},
+        {"bad.png svg 8x8 refself.svg x", "art/refself.svg", "'#nothere': no element 'nothere'"},
+        {"bad.png svg 8x8 refstate.svg x", "art/refstate.svg", "'#inb': no element 'inb'"},
     };
     for (const auto& c : cases) {
         manifest = parseManifest(std::string("good.png svg 8x8 - fine\n") + c.line + "\n");
@@ -581,6 +638,81 @@ TEST_F(BuiltAssets, NamedPicturesHaveTheSizesTheScreensUse) {
         Picture s = loadRgba(dir / strip);
         ASSERT_TRUE(s) << strip;
         EXPECT_EQ(s->width, 640) << strip;
+    }
+}
+
+// The gallery's 24 cards (s_iN) and their enlargements (s_tN) are drawn
+// scenes, each its own: no two cards of a size look alike, and each
+// enlargement is the picture of its own card. Compared as 26 x 26 grids of
+// mean colours (0 to 255 a channel).
+TEST_F(BuiltAssets, GalleryCardsDifferFromEachOtherAndMatchTheirEnlargements) {
+    constexpr int kGrid = 26;
+    // The drawn scenes lie 11 or more apart; pictures of one colour that
+    // differ only in a label lie under 1 apart.
+    constexpr double kMinDistance = 6.0;
+    using Grid = std::vector<double>;
+    auto shrink = [&](const std::string& name) {
+        Picture p = loadRgba(dir / name);
+        Grid g(kGrid * kGrid * 3, 0.0);
+        if (!p) {
+            ADD_FAILURE() << name << " does not load";
+            return g;
+        }
+        std::vector<int> count(kGrid * kGrid, 0);
+        for (int y = 0; y < p->height; ++y)
+            for (int x = 0; x < p->width; ++x) {
+                const int cell = (y * kGrid / p->height) * kGrid + x * kGrid / p->width;
+                const engine::Color4B c = pixel(*p, x, y);
+                g[cell * 3] += c.r * c.a / 255.0;
+                g[cell * 3 + 1] += c.g * c.a / 255.0;
+                g[cell * 3 + 2] += c.b * c.a / 255.0;
+                ++count[cell];
+            }
+        for (int i = 0; i < kGrid * kGrid * 3; ++i) g[i] /= std::max(1, count[i / 3]);
+        return g;
+    };
+    auto distance = [](const Grid& a, const Grid& b) {
+        double sum = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+        return sum / static_cast<double>(a.size());
+    };
+    std::vector<Grid> cards, enlarged;
+    for (int n = 1; n <= 24; ++n) {
+        cards.push_back(shrink("s_i" + std::to_string(n) + ".png"));
+        enlarged.push_back(shrink("s_t" + std::to_string(n) + ".png"));
+    }
+    for (const auto* family : {&cards, &enlarged})
+        for (std::size_t a = 0; a < 24; ++a)
+            for (std::size_t b = a + 1; b < 24; ++b) {
+                const double d = distance((*family)[a], (*family)[b]);
+                EXPECT_GT(d, kMinDistance) << (family == &cards ? "s_i" : "s_t") << a + 1 << " and " << b + 1
+                                           << " look alike";
+            }
+    for (std::size_t n = 0; n < 24; ++n) {
+        std::size_t nearest = 0;
+        for (std::size_t m = 1; m < 24; ++m)
+            if (distance(enlarged[n], cards[m]) < distance(enlarged[n], cards[nearest])) nearest = m;
+        EXPECT_EQ(nearest, n) << "s_t" << n + 1 << " looks most like s_i" << nearest + 1;
+    }
+}
+
+// The help pictures carry their captions, drawn by librsvg with the CJK
+// font: the title on each card's dark head is written in light strokes
+// (a missing font or a placeholder leaves the head one flat colour).
+TEST_F(BuiltAssets, HelpPicturesCarryTheirTitlesOnTheCardsHead) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string name = "help_" + std::to_string(n) + ".png";
+        Picture p = loadRgba(dir / name);
+        ASSERT_TRUE(p) << name;
+        int light = 0, dark = 0;
+        for (int y = 200; y < 250; ++y)
+            for (int x = 60; x < 470; ++x) {
+                const engine::Color4B c = pixel(*p, x, y);
+                if (c.a == 255 && c.r > 230 && c.g > 215 && c.b > 180) ++light;
+                if (c.a == 255 && c.r < 110 && c.g < 75 && c.b < 40) ++dark;
+            }
+        EXPECT_GT(light, 800) << name << ": no caption on the card's head";
+        EXPECT_GT(dark, 8000) << name << ": no dark head under the caption";
     }
 }
 

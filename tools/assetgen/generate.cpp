@@ -162,8 +162,9 @@ bool drawSvg(const Entry& e, const fs::path& artDir, const fs::path& file, std::
         error = shown + ": cannot read";
         return false;
     }
-    std::string picked, why;
-    if (!pickState(text, e.state, picked, why) || !rasteriseSvg(picked, e.width, e.height, file, why)) {
+    std::string picked, whole, why;
+    if (!pickState(text, e.state, picked, why) || !inlineParts(picked, svgFile, artDir, whole, why) ||
+        !rasteriseSvg(whole, e.width, e.height, file, why)) {
         error = shown + ": " + why;
         return false;
     }

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -60,7 +62,155 @@ Surface render(std::string_view svg, int width, int height, std::string& error) 
     return surface;
 }
 
+std::string xmlError(const pugi::xml_parse_result& parsed) {
+    return std::string("not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset);
+}
+
+std::set<std::string> idsOf(const pugi::xml_document& doc) {
+    std::set<std::string> ids;
+    for (pugi::xpath_node x : doc.select_nodes("//*[@id]")) ids.insert(x.node().attribute("id").as_string());
+    return ids;
+}
+
+// Calls `f` on every reference under `root` (href and xlink:href values,
+// url(...) in any attribute; "data:" values are no references), which may
+// change it in place; stops at the first `f` that returns false.
+template <class F>
+bool forEachReference(pugi::xml_node root, F&& f) {
+    for (pugi::xpath_node x : root.select_nodes("descendant-or-self::*"))
+        for (pugi::xml_attribute a : x.node().attributes()) {
+            const std::string_view name = a.name();
+            std::string value = a.value();
+            if (name == "href" || name == "xlink:href") {
+                if (value.empty() || value.rfind("data:", 0) == 0) continue;
+                if (!f(value)) return false;
+                a.set_value(value.c_str());
+                continue;
+            }
+            std::string out;
+            std::size_t pos = 0;
+            for (std::size_t at = value.find("url("); at != std::string::npos; at = value.find("url(", pos)) {
+                const std::size_t start = at + 4, end = value.find(')', start);
+                if (end == std::string::npos) break;
+                std::string ref = value.substr(start, end - start);
+                std::erase_if(ref, [](char c) { return c == '"' || c == '\'' || c == ' '; });
+                if (!ref.empty() && ref.rfind("data:", 0) != 0 && !f(ref)) return false;
+                out += value.substr(pos, start - pos) + ref;
+                pos = end;
+            }
+            if (pos == 0) continue;
+            out += value.substr(pos);
+            a.set_value(out.c_str());
+        }
+    return true;
+}
+
+// The drawings one drawing uses, copied into its <defs> under ids of their
+// own: "parts/heroine.svg#wave" becomes "#partN-wave". librsvg follows a
+// reference into another file only one level deep (what the used element
+// refers to is looked up in the drawing itself), so the generator does it.
+class Parts {
+public:
+    Parts(pugi::xml_document& drawing, std::filesystem::path artDir)
+        : drawing_(drawing), artDir_(std::move(artDir).lexically_normal()) {}
+
+    // Resolves the references under `root`, a node of the document whose ids
+    // are `ids`, which lies in `dir`; `prefix` is what its ids were given
+    // ("" for the drawing) and `where` names it in messages.
+    bool resolve(pugi::xml_node root, const std::set<std::string>& ids, const std::filesystem::path& dir,
+                 const std::string& prefix, const std::string& where, std::string& error) {
+        return forEachReference(root, [&](std::string& ref) {
+            const std::string from = (where.empty() ? "" : where + " ") + "refers to '" + ref + "': ";
+            const std::size_t hash = ref.find('#');
+            const std::string file = ref.substr(0, hash), id = hash == std::string::npos ? "" : ref.substr(hash + 1);
+            if (file.empty()) {
+                if (id.empty()) return true;
+                if (!ids.count(id)) {
+                    error = from + "no element '" + id + "' in it";
+                    return false;
+                }
+                ref = "#" + prefix + id;
+                return true;
+            }
+            const std::filesystem::path full = (dir / file).lexically_normal();
+            const std::filesystem::path rel = full.lexically_relative(artDir_);
+            if (file.find(':') != std::string::npos || rel.empty() || *rel.begin() == "..") {
+                error = from + "only drawings under the art folder can be used";
+                return false;
+            }
+            const Part* part = load(full, rel.generic_string(), from, error);
+            if (!part) return false;
+            if (id.empty() || !part->ids.count(id)) {
+                error = from + rel.generic_string() + " has no element '" + id + "'";
+                return false;
+            }
+            ref = "#" + part->prefix + id;
+            return true;
+        });
+    }
+
+private:
+    struct Part {
+        std::string prefix;
+        std::set<std::string> ids;
+    };
+
+    // The part in `file`, copied into the drawing the first time it is used.
+    const Part* load(const std::filesystem::path& file, const std::string& shown, const std::string& from,
+                     std::string& error) {
+        if (auto it = parts_.find(file); it != parts_.end()) return &it->second;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) {
+            error = from + shown + " is missing";
+            return nullptr;
+        }
+        pugi::xml_document doc;
+        if (const auto parsed = doc.load_file(file.c_str(), pugi::parse_full); !parsed) {
+            error = from + shown + " is " + xmlError(parsed);
+            return nullptr;
+        }
+        // Entered before its own references are resolved, so parts may use each other.
+        Part& part = parts_[file];
+        part.prefix = "part" + std::to_string(parts_.size()) + "-";
+        part.ids = idsOf(doc);
+        const std::string prefix = part.prefix;
+        const std::set<std::string> ids = part.ids;
+        if (!resolve(doc.document_element(), ids, file.parent_path(), prefix, shown, error)) return nullptr;
+        for (pugi::xpath_node x : doc.select_nodes("//*[@id]")) {
+            pugi::xml_attribute id = x.node().attribute("id");
+            id.set_value((prefix + id.as_string()).c_str());
+        }
+        if (!defs_) {
+            pugi::xml_node root = drawing_.document_element();
+            if (!root.attribute("xmlns:xlink")) root.append_attribute("xmlns:xlink") = "http://www.w3.org/1999/xlink";
+            defs_ = root.prepend_child("defs");
+        }
+        for (pugi::xml_node child : doc.document_element().children()) defs_.append_copy(child);
+        return &parts_[file];
+    }
+
+    pugi::xml_document& drawing_;
+    std::filesystem::path artDir_;
+    pugi::xml_node defs_;
+    std::map<std::filesystem::path, Part> parts_;
+};
+
 }  // namespace
+
+bool inlineParts(std::string_view svg, const std::filesystem::path& drawing, const std::filesystem::path& artDir,
+                 std::string& out, std::string& error) {
+    pugi::xml_document doc;
+    if (const auto parsed = doc.load_buffer(svg.data(), svg.size(), pugi::parse_full); !parsed) {
+        error = xmlError(parsed);
+        return false;
+    }
+    Parts parts(doc, artDir);
+    if (!parts.resolve(doc.document_element(), idsOf(doc), drawing.parent_path(), "", "", error)) return false;
+    std::ostringstream os;
+    doc.save(os, "", pugi::format_raw);
+    out = os.str();
+    return true;
+}
 
 bool pickState(std::string_view svg, std::string_view state, std::string& out, std::string& error) {
     pugi::xml_document doc;
