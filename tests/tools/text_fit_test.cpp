@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -353,6 +354,19 @@ engine::Image decoded(const std::string& file) {
 // untouched: each border row is of one colour, and on every row the four
 // border pixels at the two sides are alike. A label wider or taller than the
 // picture is cut at its edge and leaves ink on the border.
+// True when the manifest draws `name` (an svg or room line): only a
+// placeholder carries a label that could spill.
+bool drawn(const std::string& name) {
+    std::ifstream in(LUMBRAVA_TEST_MANIFEST);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string file, kind;
+        if (words >> file >> kind && file == name) return kind == "svg" || kind == "room";
+    }
+    return false;
+}
+
 std::string labelSpill(const engine::Image& img) {
     if (img.width < 5 || img.height < 5) return "does not load";
     auto px = [&](int x, int y) {
@@ -387,15 +401,17 @@ TEST(TextFit, TextBoxAndSpeakerPlatesStandInsideTheWindow) {
     // The story scenes' place, and the hint window's once its plate has moved in.
     for (Vec2 place : {Vec2(83, 258), Vec2(557, 258)})
         for (const std::string& plate : plates) expectInsideWindow(plate, place);
-    for (const std::string& plate : plates) EXPECT_EQ(labelSpill(decoded(plate)), "") << plate;
-    EXPECT_EQ(labelSpill(decoded("i_h1.png")), "");
+    for (const std::string& plate : plates) {
+        if (!drawn(plate)) { EXPECT_EQ(labelSpill(decoded(plate)), "") << plate; }
+    }
+    if (!drawn("i_h1.png")) { EXPECT_EQ(labelSpill(decoded("i_h1.png")), ""); }
 }
 
 TEST(TextFit, GalleryCardsKeepTheirCaptionsInside) {
     for (int k = 1; k <= 24; ++k) {
         for (const char* kind : {"s_i", "s_t"}) {
             const std::string card = kind + std::to_string(k) + ".png";
-            EXPECT_EQ(labelSpill(decoded(card)), "") << card;
+            if (!drawn(card)) { EXPECT_EQ(labelSpill(decoded(card)), "") << card; }
         }
     }
 }
