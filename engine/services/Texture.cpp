@@ -1,6 +1,7 @@
 #include "engine/services/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
@@ -9,6 +10,24 @@ namespace engine {
 
 namespace {
 const char* kTag = "TextureCache";
+}
+
+namespace {
+std::atomic<std::uint64_t> nextTextureId{1};
+}
+
+Texture::Texture(std::string name, Image image)
+    : name_(std::move(name)), image_(std::move(image)), id_(nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
+
+bool Texture::opaque() const {
+    if (opaqueFor_ == generation_) return opaque_;
+    const Image& img = image();
+    const std::size_t n = std::size_t(std::max(0, img.width)) * std::size_t(std::max(0, img.height));
+    bool all = n > 0 && img.rgba.size() >= n * 4;
+    for (std::size_t i = 3; all && i < n * 4; i += 4) all = img.rgba[i] == 255;
+    opaque_ = all;
+    opaqueFor_ = generation_;
+    return opaque_;
 }
 
 Texture* Texture::createFromImage(const std::string& name, Image image) {

@@ -54,6 +54,7 @@ public:
     // Pixels of a texture made at run time (labels) may change; the
     // renderer re-uploads when the generation moves.
     void replaceImage(Image image) {
+        if (backend_) backend_->pixelsChanging();
         image_ = std::move(image);
         fromFile_ = pixelsDropped_ = false;
         ++generation_;
@@ -62,22 +63,35 @@ public:
     // go (its size stays); others keep theirs.
     void uploaded();
     std::uint64_t generation() const { return generation_; }
+    // Unique in the process and never reused, unlike the texture's address:
+    // with generation() it names the pixels a frame showed.
+    std::uint64_t id() const { return id_; }
+    // True when every pixel is opaque (alpha 255), worked out once per
+    // generation; false for an empty picture.
+    bool opaque() const;
 
     // Opaque per-backend data (GPU texture); destroyed with the texture.
     struct BackendData {
         virtual ~BackendData() = default;
+        // The pixels are about to be replaced (a frame not yet drawn may
+        // still show the old ones).
+        virtual void pixelsChanging() {}
     };
     BackendData* backendData() const { return backend_.get(); }
     void setBackendData(std::unique_ptr<BackendData> d) { backend_ = std::move(d); }
 
 private:
     friend class TextureCache;
-    Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
+    Texture(std::string name, Image image);
     std::string name_;
     mutable Image image_;
     bool fromFile_ = false;               // decoded by the cache from `name_`
     mutable bool pixelsDropped_ = false;  // let go after upload
     std::uint64_t generation_ = 0;
+    std::uint64_t id_ = 0;
+    // opaque() for the generation in opaqueFor_ (none yet: ~0).
+    mutable bool opaque_ = false;
+    mutable std::uint64_t opaqueFor_ = ~std::uint64_t(0);
     std::unique_ptr<BackendData> backend_;
     std::vector<const void*> users_;  // scenes that showed it (see TextureCache)
 };

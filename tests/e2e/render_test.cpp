@@ -10,15 +10,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/backend/sdl/RawSdlDraw.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Action.h"
 #include "engine/core/Harness.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
@@ -284,6 +288,8 @@ TEST_F(RenderTest, TextureOutlivingItsRendererIsDrawnAgainByTheNextOne) {
         engine::OffscreenRenderer first;
         h_.director().setRenderer(&first.renderer());
         h_.advanceFrames(1);
+        Image drawn;
+        EXPECT_TRUE(first.renderer().readPixels(drawn));  // headless, a frame is drawn when read
         EXPECT_EQ(first.renderer().uploads(), 1u);
         h_.director().setRenderer(&offscreen_.renderer());
     }  // its SDL textures are gone; the engine texture still holds their data
@@ -340,6 +346,192 @@ TEST_F(RenderTest, PictureFromAFileDropsItsPixelsOnceUploadedAndDecodesThemAgain
     files.setAssetRoot(root);
     engine::installSdlImageDecoder();
     fs::remove_all(dir);
+}
+
+// --- drawing only what changed ----------------------------------------------------------
+
+// Headless, frames are built and compared every frame but drawn only when
+// their pixels are read; what is read is exactly what a renderer drawing
+// every frame shows.
+TEST_F(RenderTest, HeadlessFramesAreDrawnOnlyWhenReadAndShowWhatEveryFrameDrawingShows) {
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    engine::Sprite* moving = addSprite(Vec2(20, 40));
+    moving->runAction(engine::MoveBy::create(1.0f, Vec2(300, 500)));
+    engine::Sprite* fading = addSprite(Vec2(400, 700));
+    fading->runAction(engine::FadeOut::create(0.5f));
+    engine::Label* label = engine::Label::createWithSystemFont("0", "Verdana-Bold", 30);
+    label->setPosition(320, 1000);
+    scene_->addChild(label);
+    engine::SdlRenderer& r = offscreen_.renderer();
+    const std::uint64_t before = r.rasterised();
+    struct Step {
+        unsigned frames;  // run, then read
+        bool changed;     // since the last read
+    } steps[] = {{1, true}, {1, true}, {20, true}, {45, true}, {1, false}, {30, true}, {1, false}};
+    std::uint64_t reads = 0;
+    for (const Step& s : steps) {
+        for (unsigned i = 0; i < s.frames; ++i) {
+            h_.advanceFrames(1);
+            label->setString(std::to_string(h_.frame() / 10));
+        }
+        EXPECT_EQ(r.rasterised(), before + reads) << "nothing is drawn before it is read";
+        EXPECT_GT(r.commandCount(), 0u) << "the frame is built all the same";
+        Image got, want;
+        ASSERT_TRUE(r.readPixels(got));
+        reads += s.changed;
+        EXPECT_EQ(r.rasterised(), before + reads) << "read at frame " << h_.frame();
+        h_.director().drawScene(everyFrame.renderer());
+        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+        EXPECT_TRUE(got.rgba == want.rgba) << "frame " << h_.frame();
+    }
+}
+
+// In a window an unchanged frame is neither drawn nor presented; an exposed
+// or resized window is presented again without drawing. Each change below
+// alone makes the frame differ.
+TEST_F(RenderTest, AFrameIsDrawnAndPresentedOnlyWhenItsCommandsChange) {
+    engine::OffscreenRenderer window(640, 1136, 64, 114, engine::SdlRenderer::Rasterise::OnChange);
+    engine::SdlRenderer& r = window.renderer();
+    h_.director().setRenderer(&r);
+    engine::Sprite* a = addSprite(Vec2(100, 100));
+    engine::Sprite* b = addSprite(Vec2(300, 300));
+    engine::LayerColor* veil = engine::LayerColor::create(Color4B{0, 0, 0, 0});
+    scene_->addChild(veil);
+    h_.advanceFrames(1);
+    EXPECT_TRUE(r.present());
+    std::uint64_t drawn = r.rasterised();
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool differs;
+    } changes[] = {
+        {"nothing", [] {}, false},
+        {"the same position again", [&] { a->setPosition(100, 100); }, false},
+        {"half a point", [&] { a->setPosition(100.5f, 100); }, true},
+        {"a tint", [&] { b->setColor(Color3B{255, 0, 0}); }, true},
+        {"opacity", [&] { b->setOpacity(200); }, true},
+        {"a mirror", [&] { a->setFlippedX(true); }, true},
+        {"the order", [&] { b->setLocalZOrder(-1); }, true},
+        {"the veil shows", [&] { veil->setOpacity(10); }, true},
+        {"new pixels, same texture", [&] {
+             Image img = a->getTexture()->image();
+             img.rgba[0] ^= 0xff;
+             a->getTexture()->replaceImage(img);
+         }, true},
+        {"another texture of the same pixels", [&] { a->setTexture(quadrantTexture()); }, true},
+        {"hidden", [&] { b->setVisible(false); }, true},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        h_.advanceFrames(1);
+        drawn += c.differs;
+        EXPECT_EQ(r.rasterised(), drawn) << c.what;
+        EXPECT_EQ(r.present(), c.differs) << c.what;
+    }
+    r.repaint();  // exposed or resized
+    EXPECT_TRUE(r.present());
+    EXPECT_FALSE(r.present());
+    EXPECT_EQ(r.rasterised(), drawn) << "shown again without drawing";
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
+// A texture freed and another made in its place (at the same address, as a
+// rule) with other pixels: the frame differs.
+TEST_F(RenderTest, ATextureMadeWhereAFreedOneWasIsNotTakenForIt) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    engine::SdlRenderer& r = window.renderer();
+    h_.director().setRenderer(&r);
+    engine::Sprite* s = engine::Sprite::create();
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(10, 10);
+    scene_->addChild(s);
+    std::uint64_t drawn = r.rasterised();
+    for (std::uint8_t shade : {0, 255, 60}) {
+        Image img{40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 255)};
+        for (std::size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = shade;
+        s->setTexture(engine::Texture::createFromImage("test:shade", std::move(img)));
+        h_.advanceFrames(2);  // the old texture is freed after the first
+        EXPECT_EQ(r.rasterised(), ++drawn);
+        Image got;
+        ASSERT_TRUE(r.readPixels(got));
+        expectNear(at(got, Vec2(15, 15)), Color4B{shade, shade, 255, 255}, 1, "the new picture");
+    }
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
+// Headless, pixels replaced after a frame and before it is read: the frame
+// shows the pixels it was built with, the next one the new ones.
+TEST_F(RenderTest, AFrameNotYetReadKeepsThePixelsItWasBuiltWith) {
+    engine::Sprite* s = addSprite(Vec2(10, 10));
+    engine::Texture* t = s->getTexture();
+    h_.advanceFrames(1);
+    Image black = t->image();
+    for (std::size_t i = 0; i < black.rgba.size(); i += 4) black.rgba[i] = black.rgba[i + 1] = black.rgba[i + 2] = 0;
+    t->replaceImage(black);
+    Image img;
+    ASSERT_TRUE(offscreen_.renderer().readPixels(img));
+    expectNear(at(img, Vec2(15, 25)), Color4B{255, 0, 0, 255}, 3, "the frame as it was built");
+    expectNear(at(frame(), Vec2(15, 25)), Color4B{0, 0, 0, 255}, 3, "the next frame");
+}
+
+// An opaque picture at full opacity is copied, not blended, with the same
+// pixels: its twin, with transparent pixels outside the part drawn, is
+// blended.
+TEST_F(RenderTest, OpaquePicturesAreCopiedWithThePixelsBlendingGives) {
+    auto picture = [](bool opaque) {
+        Image img = quadrantTexture()->image();
+        img.height = 40;
+        img.rgba.resize(40 * 40 * 4, 200);
+        for (std::size_t i = 40 * 20 * 4 + 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        if (!opaque)
+            for (int x = 0; x < 40; ++x) img.rgba[std::size_t(39 * 40 + x) * 4 + 3] = 0;
+        return engine::Texture::createFromImage(opaque ? "test:opaque" : "test:twin", std::move(img));
+    };
+    engine::RefPtr<engine::Texture> opaque(picture(true)), twin(picture(false));
+    EXPECT_TRUE(opaque->opaque());
+    EXPECT_FALSE(twin->opaque());
+    // The upper half, 40 x 20: upright and scaled, turned, mirrored, tinted, faded.
+    auto turned = [](Vec2 c, float w, float h, float degrees) {
+        const float a = degrees * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+        engine::Quad q;
+        const Vec2 corner[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+        for (int i = 0; i < 4; ++i)
+            q.corners[i] = Vec2(c.x + corner[i].x * cs - corner[i].y * sn, c.y + corner[i].x * sn + corner[i].y * cs);
+        return q;
+    };
+    struct Look {
+        engine::Quad quad;
+        Color4B tint;
+        bool flip;
+    } looks[] = {
+        {turned({120, 110}, 40, 20, 0), {255, 255, 255, 255}, false},
+        {turned({300, 130}, 100, 30, 0), {255, 255, 255, 255}, true},
+        {turned({500, 200}, 40, 20, 0), {255, 128, 0, 255}, false},
+        {turned({200, 500}, 120, 60, 30), {255, 255, 255, 255}, false},
+        {turned({450, 600}, 80, 40, 90), {0, 200, 255, 255}, true},
+        {turned({320, 900}, 160, 40, 0), {255, 255, 255, 128}, false},
+    };
+    engine::SdlRenderer& r = offscreen_.renderer();
+    Image frames[2];
+    for (int k = 0; k < 2; ++k) {
+        r.beginFrame(Color4B{30, 60, 90, 255});
+        for (const Look& l : looks)
+            r.drawTexture(k ? twin.get() : opaque.get(), engine::PixelRect{0, 0, 40, 20}, l.quad, l.tint, l.flip);
+        r.endFrame();
+        ASSERT_TRUE(r.readPixels(frames[k]));
+    }
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba);
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+    SDL_GetTextureBlendMode(r.uploaded(twin.get()), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    // The opaque one's last batch was at full opacity.
+    r.beginFrame(Color4B{0, 0, 0, 255});
+    r.drawTexture(opaque.get(), engine::PixelRect{0, 0, 40, 20}, looks[0].quad, looks[0].tint, false);
+    r.endFrame();
+    ASSERT_TRUE(r.readPixels(frames[0]));
+    SDL_GetTextureBlendMode(r.uploaded(opaque.get()), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_NONE);
 }
 
 // --- text -----------------------------------------------------------------------------
