@@ -14,18 +14,22 @@ const char* kTag = "TextureCache";
 
 namespace {
 std::atomic<std::uint64_t> nextTextureId{1};
+
+bool allOpaque(const Image& img) {
+    const std::size_t n = std::size_t(std::max(0, img.width)) * std::size_t(std::max(0, img.height));
+    if (n == 0 || img.rgba.size() < n * 4) return false;
+    for (std::size_t i = 3; i < n * 4; i += 4)
+        if (img.rgba[i] != 255) return false;
+    return true;
 }
+}  // namespace
 
 Texture::Texture(std::string name, Image image)
     : name_(std::move(name)), image_(std::move(image)), id_(nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
 
 bool Texture::opaque() const {
     if (opaqueFor_ == generation_) return opaque_;
-    const Image& img = image();
-    const std::size_t n = std::size_t(std::max(0, img.width)) * std::size_t(std::max(0, img.height));
-    bool all = n > 0 && img.rgba.size() >= n * 4;
-    for (std::size_t i = 3; all && i < n * 4; i += 4) all = img.rgba[i] == 255;
-    opaque_ = all;
+    opaque_ = allOpaque(image());
     opaqueFor_ = generation_;
     return opaque_;
 }
@@ -86,16 +90,17 @@ void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) {
 }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
+    if (trace_) trace_->asked.push_back(fileName);
     if (auto it = entries_.find(fileName); it != entries_.end()) {
         released_.erase(fileName);  // asked for again: wanted after all
         wanted_.erase(fileName);
         return it->second.get();
     }
     if (auto it = leaving_.find(fileName); it != leaving_.end()) return it->second.get();
-    bool ok = false;
+    bool ok = false, opaque = false;
     Image image;
     std::string why;
-    if (takePreload(fileName, ok, image, why)) return adopt(fileName, ok, std::move(image), why);
+    if (takePreload(fileName, ok, image, why, opaque)) return adopt(fileName, ok, std::move(image), why, &opaque);
     const std::string full = FileUtils::instance().locate(fileName);
     if (full.empty()) {
         ENGINE_LOGW(kTag, "picture \"%s\" not found", fileName.c_str());
@@ -105,12 +110,14 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         ENGINE_LOGE(kTag, "picture \"%s\": no image decoder installed", fileName.c_str());
         return nullptr;
     }
+    if (trace_) trace_->decodedHere.push_back(fileName);
     ok = decoder_->decode(full, image);
     if (!ok) why = decoder_->failureReason();
     return adopt(fileName, ok, std::move(image), why);
 }
 
-Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image image, const std::string& why) {
+Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image image, const std::string& why,
+                             const bool* opaque) {
     if (!decoded) {
         ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded%s%s", fileName.c_str(), why.empty() ? "" : ": ",
                     why.c_str());
@@ -125,6 +132,10 @@ Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image im
     }
     Texture* t = Texture::createFromImage(fileName, std::move(image));
     t->fromFile_ = true;
+    if (opaque) {
+        t->opaque_ = *opaque;
+        t->opaqueFor_ = t->generation_;
+    }
     entries_.emplace(fileName, RefPtr<Texture>(t));
     return t;
 }
@@ -149,6 +160,7 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
         auto p = std::make_shared<Preload>();
         p->fullPath = full;
         preloads_.emplace(name, p);
+        if (trace_) trace_->queued.push_back(name);
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(p));
         queued = true;
@@ -170,31 +182,41 @@ void TextureCache::work() {
         Image image;
         const bool ok = workerDecoder_->decode(path, image);
         std::string why = ok ? std::string() : workerDecoder_->failureReason();
+        // Worked out here, off the engine's thread: the renderer copies an
+        // opaque picture instead of blending it.
+        const bool opaque = ok && allOpaque(image);
         lock.lock();
         busy_->ok = ok;
         busy_->why = std::move(why);
         busy_->image = std::move(image);
+        busy_->opaque = opaque;
         busy_->done = true;
         busy_.reset();
         decoded_.notify_all();
     }
 }
 
-bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why) {
+bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why,
+                               bool& opaque) {
     auto it = preloads_.find(fileName);
     if (it == preloads_.end()) return false;
     std::shared_ptr<Preload> p = std::move(it->second);
     preloads_.erase(it);
     std::unique_lock<std::mutex> lock(mutex_);
     if (!p->done && busy_ != p) {
-        // Not started yet: decoding it here beats waiting for the ones before it.
-        queue_.erase(std::find(queue_.begin(), queue_.end(), p));
-        return false;
+        // Not started yet: it goes next, and the engine's thread waits for
+        // it rather than decode it beside the worker.
+        auto q = std::find(queue_.begin(), queue_.end(), p);
+        if (q != queue_.begin() && q != queue_.end()) {
+            queue_.erase(q);
+            queue_.push_front(p);
+        }
     }
     decoded_.wait(lock, [&] { return p->done; });
     ok = p->ok;
     image = std::move(p->image);
     why = std::move(p->why);
+    opaque = p->opaque;
     return true;
 }
 

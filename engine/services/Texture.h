@@ -106,8 +106,9 @@ private:
 //
 // Pictures a coming screen will show can be decoded ahead on a worker thread
 // (preload); addImage then takes the decoded pixels, waiting for them if
-// need be, and treats them exactly as its own decode. Textures themselves
-// are only made and touched on the engine's thread.
+// need be (one the worker has not reached yet goes first), and treats them
+// exactly as its own decode. Textures themselves are only made and touched
+// on the engine's thread.
 class TextureCache {
 public:
     static TextureCache& instance();
@@ -143,6 +144,17 @@ public:
     // kept for a preload) that are not named here.
     void keepPreloadsOnly(const std::vector<std::string>& fileNames);
 
+    // What the cache is asked and does, for tests and tools: every name
+    // addImage is asked for, the pictures decoded on the engine's thread
+    // (not ahead), and the names given to preload that it queued. Null
+    // stops the noting.
+    struct Trace {
+        std::vector<std::string> asked;
+        std::vector<std::string> decodedHere;
+        std::vector<std::string> queued;
+    };
+    void setTrace(Trace* trace) { trace_ = trace; }
+
     // `user` (a scene) shows `texture`. Null for either does nothing.
     void noteUser(Texture* texture, const void* user);
     // `user` is gone: pictures it was the last user of may leave the cache.
@@ -158,12 +170,14 @@ private:
         bool ok = false;
         std::string why;
         Image image;
+        bool opaque = false;
         bool done = false;
     };
 
     TextureCache() = default;
-    Texture* adopt(const std::string& fileName, bool decoded, Image image, const std::string& why);
-    bool takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why);
+    Texture* adopt(const std::string& fileName, bool decoded, Image image, const std::string& why,
+                   const bool* opaque = nullptr);
+    bool takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why, bool& opaque);
     void cancelPreloads();
     void work();
 
@@ -184,6 +198,7 @@ private:
     std::unique_ptr<ImageDecoder> workerDecoder_;
     std::thread worker_;
     bool stopping_ = false;
+    Trace* trace_ = nullptr;
 };
 
 }  // namespace engine
