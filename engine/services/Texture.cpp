@@ -96,6 +96,12 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         wanted_.erase(fileName);
         return it->second.get();
     }
+    if (auto it = kept_.find(fileName); it != kept_.end()) {
+        Texture* t = it->second.get();
+        entries_.emplace(fileName, std::move(it->second));
+        kept_.erase(it);
+        return t;
+    }
     if (auto it = leaving_.find(fileName); it != leaving_.end()) return it->second.get();
     bool ok = false, opaque = false;
     Image image;
@@ -150,6 +156,13 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
     bool queued = false;
     for (const std::string& name : fileNames) {
+        if (kept_.count(name)) continue;
+        if (auto l = leaving_.find(name); l != leaving_.end()) {
+            // Let go of, but still shown by a scene fading out: kept for
+            // the screen that asks for it, not decoded a second time.
+            kept_.emplace(name, l->second);
+            continue;
+        }
         if (entries_.count(name)) {
             wanted_.insert(name);  // kept past its last user until asked for
             continue;
@@ -203,6 +216,7 @@ bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& ima
     std::shared_ptr<Preload> p = std::move(it->second);
     preloads_.erase(it);
     std::unique_lock<std::mutex> lock(mutex_);
+    if (trace_ && !p->done) trace_->waitedFor.push_back(fileName);
     if (!p->done && busy_ != p) {
         // Not started yet: it goes next, and the engine's thread waits for
         // it rather than decode it beside the worker.
@@ -231,9 +245,10 @@ void TextureCache::cancelPreloads() {
 std::size_t TextureCache::preloadCount() const { return preloads_.size(); }
 
 void TextureCache::keepPreloadsOnly(const std::vector<std::string>& fileNames) {
-    if (preloads_.empty() && wanted_.empty()) return;
+    if (preloads_.empty() && wanted_.empty() && kept_.empty()) return;
     const std::unordered_set<std::string> keep(fileNames.begin(), fileNames.end());
     for (auto it = wanted_.begin(); it != wanted_.end();) it = keep.count(*it) ? std::next(it) : wanted_.erase(it);
+    for (auto it = kept_.begin(); it != kept_.end();) it = keep.count(it->first) ? std::next(it) : kept_.erase(it);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = preloads_.begin(); it != preloads_.end();) {
         if (keep.count(it->first)) {
@@ -264,6 +279,7 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
         preloads_.erase(p);  // a decode under way finishes into nothing
     }
     wanted_.erase(fileName);
+    kept_.erase(fileName);
     auto it = entries_.find(fileName);
     if (it == entries_.end()) return;
     ENGINE_LOGD(kTag, "removed \"%s\"", fileName.c_str());
@@ -288,6 +304,7 @@ void TextureCache::removeAll() {
     released_.clear();
     wanted_.clear();
     leaving_.clear();
+    kept_.clear();
     for (const auto& e : old) ENGINE_LOGD(kTag, "removed \"%s\"", e.first.c_str());
 }
 

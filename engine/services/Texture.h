@@ -133,8 +133,9 @@ public:
     std::size_t size() const;
 
     // Starts decoding these pictures on the worker thread, in order; ones
-    // cached, already asked for or not found are passed over. Nothing
-    // happens when the decoder cannot work off the engine's thread.
+    // cached, already asked for or not found are passed over, and one let
+    // go of but still shown (releaseTexture) is kept for addImage as it is.
+    // Nothing happens when the decoder cannot work off the engine's thread.
     void preload(const std::vector<std::string>& fileNames);
     // Pictures decoded ahead or being decoded, not yet taken by addImage.
     std::size_t preloadCount() const;
@@ -146,11 +147,13 @@ public:
 
     // What the cache is asked and does, for tests and tools: every name
     // addImage is asked for, the pictures decoded on the engine's thread
-    // (not ahead), and the names given to preload that it queued. Null
-    // stops the noting.
+    // (not ahead), those asked for before the worker had them ready (the
+    // engine's thread waited), and the names given to preload that it
+    // queued. Null stops the noting.
     struct Trace {
         std::vector<std::string> asked;
         std::vector<std::string> decodedHere;
+        std::vector<std::string> waitedFor;
         std::vector<std::string> queued;
     };
     void setTrace(Trace* trace) { trace_ = trace; }
@@ -187,6 +190,9 @@ private:
     std::unordered_set<std::string> wanted_;    // cached names a preload asked for
     // Let go by releaseTexture, kept for the scenes that still show them.
     std::unordered_map<std::string, RefPtr<Texture>> leaving_;
+    // Of those, the ones a preload asked for: kept until addImage takes
+    // them back into the cache or keepPreloadsOnly lets them go.
+    std::unordered_map<std::string, RefPtr<Texture>> kept_;
 
     // Decoding ahead. The map and the queue are the engine thread's; the
     // mutex guards the queue and every Preload's results.

@@ -619,6 +619,7 @@ TEST_F(ServicesTexture, APictureAskedForBeforeTheWorkerGotThereIsDecodedThereNex
     EXPECT_EQ(order, (std::vector<std::string>{"a.png", "c.png", "d.png", "e.png"})) << "each decoded once";
     EXPECT_EQ(trace.queued, (std::vector<std::string>{"a.png", "c.png", "d.png", "e.png"}));
     EXPECT_EQ(trace.asked, std::vector<std::string>{"e.png"});
+    EXPECT_EQ(trace.waitedFor, std::vector<std::string>{"e.png"});
     cache().setTrace(nullptr);
 }
 
@@ -639,4 +640,34 @@ TEST_F(ServicesTexture, WhetherAPictureIsOpaqueComesWithItsDecodeAhead) {
     EXPECT_TRUE(s->opaque());
     EXPECT_FALSE(a->opaque()) << "kPixels has alpha below 255";
     EXPECT_EQ(worker->calls(), 0) << "nothing decoded again to tell";
+}
+
+// Let go of while a fading scene still shows it, then asked for ahead by the
+// screen after: kept as it is for that screen (not cached meanwhile), not
+// decoded a second time, even once the fading scene is gone; let go of
+// ahead, it goes.
+TEST_F(ServicesTexture, APictureLetGoOfButStillShownIsKeptWhenAskedForAhead) {
+    auto worker = std::make_shared<WorkerDecoder>();
+    cache().setDecoder(worker);
+    int leaving = 0;
+    Texture* a = cache().addImage("a.png");
+    Texture* b = cache().addImage("pics/b.png");
+    ASSERT_TRUE(a && b);
+    AutoreleasePool::instance().drain();
+    cache().noteUser(a, &leaving);
+    cache().noteUser(b, &leaving);
+    cache().releaseTexture("a.png");
+    cache().releaseTexture("pics/b.png");
+    cache().preload({"a.png", "pics/b.png"});
+    EXPECT_EQ(cache().preloadCount(), 0u) << "nothing to decode";
+    EXPECT_EQ(cache().find("a.png"), nullptr) << "let go of all the same";
+    cache().keepPreloadsOnly({"a.png"});
+    cache().releaseUser(&leaving);
+    cache().dropReleased();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(cache().addImage("a.png"), a) << "kept for the screen that asked for it";
+    EXPECT_EQ(cache().find("a.png"), a);
+    EXPECT_EQ(worker->calls() + *worker->onWorker, 2);
+    EXPECT_NE(cache().addImage("pics/b.png"), nullptr);
+    EXPECT_EQ(worker->calls() + *worker->onWorker, 3) << "let go of ahead: decoded again";
 }
