@@ -302,6 +302,84 @@ std::vector<std::string> roomBuildPictures(int room, const play::KeyReader& keys
 
 std::vector<std::string> roomPreloadList(int room) { return roomBuildPictures(room, storedKeys()); }
 
+namespace {
+
+// "stem0.png" to "stem9.png": the digits or values a lock panel shows.
+std::vector<std::string> digits(const std::string& stem) {
+    std::vector<std::string> out;
+    for (int i = 0; i <= 9; ++i) out.push_back(stem + std::to_string(i) + ".png");
+    return out;
+}
+
+std::vector<std::string> series(const std::string& stem, int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(stem + std::to_string(i) + ".png");
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& roomCloseUpPictures(int room) {
+    static const std::map<int, std::vector<std::string>> lists = [] {
+        using V = std::vector<std::string>;
+        auto join = [](std::initializer_list<V> parts) {
+            V out;
+            for (const V& p : parts) out.insert(out.end(), p.begin(), p.end());
+            return out;
+        };
+        const V dials = digits("c_s9_s"), values = digits("c_s5_1_"), buttons = {"c_s9_2_s1.png", "c_s9_2_s2.png"};
+        std::map<int, V> m = {
+            {0, series("c_s1_", 1, 5)},
+            {4, join({{"c_s5_1.png"}, values})},
+            {5, series("c_s6_", 1, 7)},
+            {6, {"c_s7.png"}},
+            {7, join({{"c_s8_1a.png", "c_s8_1b.png", "c_s8_1c.png", "c_s8_2.png", "c_s8_2b.png", "c_s8_3.png",
+                       "c_s8_4.png", "c_s20_3.png"},
+                      values})},
+            {8, join({{"c_s9_1.png", "c_s9_10.png", "c_s9_10b.png", "c_s9_11.png", "c_s9_12.png", "c_s9_2_1.png",
+                       "c_s9_2_m.png", "c_s9_5.png", "c_s9_6.png", "c_s9_6b.png", "c_s9_7.png", "c_s9_7b.png",
+                       "c_s9_8.png", "c_s9_8b.png", "c_s9_9.png", "c_s9_9b.png", "c_s9_c.png", "c_s9_4a.png",
+                       "c_s9_4b.png", "c_s9_4c.png", "c_s9_4d.png", "c_s9_4e.png", "c_s9_4f.png"},
+                      series("c_s9_3_", 1, 5), buttons, dials})},
+            {9, join({{"c_s10_1_1.png", "c_s10_1_1d.png", "c_s10_2_1.png", "c_s10_2_1m.png", "c_s10_2_2.png",
+                       "c_s10_2_3.png", "c_s10_3_1.png", "c_s10_3_2.png", "c_s10_3_3.png", "c_s10_3_4.png"},
+                      series("c_s9_2_s", 1, 4), dials})},
+            {12, join({{"c_s13_1.png", "c_s13_2_1.png", "c_s13_2_m.png", "c_s13_3_1.png", "c_s13_3_2.png"}, buttons,
+                       dials})},
+            {13, series("c_s13_4_", 1, 3)},
+            {14, join({{"c_s14_1.png", "c_s14_m.png", "c_s14_14.png"}, series("c_s14_", 4, 11)})},
+            {15, join({series("c_s12_5_", 1, 4), buttons, digits("c_s13_s")})},
+            {16, join({{"c_s16_2_1.png", "c_s16_2_2.png", "c_s16_2_k.png", "c_s16_2_m.png", "c_s16_3_1.png",
+                        "c_s16_3_1a.png", "c_s16_3_1b.png", "c_s16_4_2.png", "c_s16_4_3.png", "c_s16_4_b1.png",
+                        "c_s16_4_b2.png", "c_s16_4_d.png", "c_s16_4_k.png", "c_s16_4_kb.png", "c_s16m.png",
+                        "c_s5_1.png"},
+                       buttons, values, dials})},
+            {17, join({{"c_s17_1_1.png", "c_s17_1_m.png", "c_s17_2_1.png", "c_s17_2_1r.png", "c_s17_2_2.png",
+                        "c_s17_2_2r.png", "c_s17_2_3.png", "c_s17_2_3r.png"},
+                       series("c_s17_2_", 4, 9), {"i_02.png"}, buttons, dials})},
+            {18, {"c_s18_1.png"}},
+            {20, join({series("c_s19_4_", 1, 4), {"c_s5_1.png"}, values})},
+            {24, join({{"16_k1.png", "16_k2.png"}, digits("16_b")})},
+            {27, {"c_s21_1.png"}},
+            {43, join({{"c_s23_1.png", "c_s23_2.png", "c_s23_3.png", "c_s23_12.png", "c_s23_12m.png", "c_s23_b1.png",
+                        "c_s23_b2.png"},
+                       series("c_s23_", 4, 11), dials})},
+            {44, join({{"c_s22_2.png", "c_s23_b1.png", "c_s23_b2.png", "c_s24_1.png", "c_s24_2.png", "c_s24_10.png",
+                        "c_s24_10b.png", "c_s24_10c.png"},
+                       dials})},
+            {45, join({{"c_s25_1.png"}, series("c_s25_", 4, 9)})},
+        };
+        for (auto& [room, names] : m) {
+            std::sort(names.begin(), names.end());
+            names.erase(std::unique(names.begin(), names.end()), names.end());
+        }
+        return m;
+    }();
+    static const std::vector<std::string> none;
+    const auto it = lists.find(room);
+    return it == lists.end() ? none : it->second;
+}
+
 void preloadRoom(int room) { scenes::preloadTextures(roomPreloadList(room)); }
 
 int nextAdCount(int count) {

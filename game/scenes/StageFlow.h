@@ -45,6 +45,10 @@ play::KeyReader storedKeysWith(const std::string& key, int value);
 std::vector<std::string> roomBuildPictures(int room, const play::KeyReader& keys);
 // What preloadRoom decodes: the room's build pictures with the stored keys.
 std::vector<std::string> roomPreloadList(int room);
+// The pictures the room's close-ups show (their lock panels' digits too),
+// sorted: decoded ahead once the room is built, so that opening one decodes
+// nothing.
+const std::vector<std::string>& roomCloseUpPictures(int room);
 // Starts decoding a room's pictures ahead of building it.
 void preloadRoom(int room);
 

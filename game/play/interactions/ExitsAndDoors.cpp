@@ -251,10 +251,14 @@ void decodeDoorsAhead(const GamePlayScene& scene) {
     ahead.erase(std::unique(ahead.begin(), ahead.end()), ahead.end());
     // What an earlier screen asked for and neither this room nor the next
     // ones show goes.
+    const std::vector<std::string>& closeUps = stage_flow::roomCloseUpPictures(room);
     std::vector<std::string> keep = stage_flow::roomPreloadList(room);
     keep.insert(keep.end(), ahead.begin(), ahead.end());
+    keep.insert(keep.end(), closeUps.begin(), closeUps.end());
     TextureCache::instance().keepPreloadsOnly(keep);
+    // The way out first, then the room's close-ups.
     TextureCache::instance().preload(ahead);
+    TextureCache::instance().preload(closeUps);
 }
 
 void exitAndDoorTests(GamePlayScene& scene, BirdClass& hero) {

@@ -55,8 +55,8 @@ const std::vector<PassageRule>& passageRules();
 std::vector<std::string> picturesOnTheWayTo(const GamePlayScene& scene, int room, int entry);
 // Starts decoding what the builds behind the scene's doors and passages ask
 // for, with the keys as they stand, so that leaving builds from decoded
-// pictures; lets go of what was decoded ahead for anything else. Run as the
-// scene is built and again whenever it stores a key.
+// pictures, then the room's close-ups; lets go of what was decoded ahead for
+// anything else. Run as the scene is built and again whenever it stores a key.
 void decodeDoorsAhead(const GamePlayScene& scene);
 
 // The tests of the drag end, with the heroine on her new cell.
