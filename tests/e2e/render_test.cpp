@@ -436,6 +436,67 @@ TEST_F(RenderTest, AFrameIsDrawnAndPresentedOnlyWhenItsCommandsChange) {
     h_.director().setRenderer(&offscreen_.renderer());
 }
 
+// On a GPU a picture drawn one texel to one pixel and moved by less than it
+// can tell draws the same pixels, those of the whole pixel whose centre its
+// corner reaches: such frames are not drawn again, and the frames drawn show
+// the picture on that pixel. Turned or scaled, every move counts. (Drawn
+// here by the software renderer with the GPU's rule.)
+TEST_F(RenderTest, APictureMovedByLessThanAPixelIsNotDrawnAgain) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    window.renderer().setSnap(engine::SdlRenderer::Snap::PixelCentres);
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    engine::Sprite* s = addSprite(Vec2(-3, 40));
+    engine::Sprite* big = addSprite(Vec2(300, 300));
+    big->setScale(2);
+    h_.director().setRenderer(&window.renderer());
+    struct Case {
+        const char* what;
+        engine::Sprite* moved;
+        float dx, dy;
+        int frames;
+        bool everyMove;  // drawn on every frame (else: when the pixel it lands on changes)
+    } cases[] = {
+        {"a twentieth of a pixel a frame, across and up", s, 0.05f, 0.05f, 120, false},
+        {"a third of a pixel a frame, back", s, -1.0f / 3, -1.0f / 3, 30, false},
+        {"scaled: every move", big, 0.05f, 0, 20, true},
+    };
+    // The pixel whose centre the top-left corner reaches first.
+    auto pixel = [](Vec2 p) {
+        return std::make_pair(std::ceil(p.x - 0.5f), std::ceil(1136 - (p.y + 20) - 0.5f));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h_.advanceFrames(1);
+        const std::uint64_t before = window.renderer().rasterised();
+        int crossings = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            const auto was = pixel(c.moved->getPosition());
+            c.moved->setPosition(c.moved->getPosition() + Vec2(c.dx, c.dy));
+            const auto now = pixel(c.moved->getPosition());
+            crossings += now != was;
+            h_.advanceFrames(1);
+            if (c.everyMove) continue;
+            // What the picture on that whole pixel looks like (one with a
+            // corner on a pixel's centre stays where it is).
+            const Vec2 at = c.moved->getPosition();
+            const float top = 1136 - (at.y + 20);
+            const bool onCentre = at.x - std::floor(at.x) == 0.5f || top - std::floor(top) == 0.5f;
+            if (!onCentre) c.moved->setPosition(now.first, 1136 - 20 - now.second);
+            h_.director().drawScene(everyFrame.renderer());
+            c.moved->setPosition(at);
+            Image got, want;
+            ASSERT_TRUE(window.renderer().readPixels(got));
+            ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+            ASSERT_TRUE(got.rgba == want.rgba) << "frame " << i;
+        }
+        EXPECT_EQ(window.renderer().rasterised() - before, std::uint64_t(c.everyMove ? c.frames : crossings));
+        if (!c.everyMove) {
+            EXPECT_LT(crossings, c.frames / 2);
+        }
+    }
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
 // A texture freed and another made in its place (at the same address, as a
 // rule) with other pixels: the frame differs.
 TEST_F(RenderTest, ATextureMadeWhereAFreedOneWasIsNotTakenForIt) {

@@ -103,6 +103,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, S
       token_(std::make_shared<Token>()) {
     token_->renderer = this;
     if (!sdl_) return;
+    if (mode_ == Rasterise::OnChange) {
+        // The software renderer cuts fractions off in its own float sums:
+        // its quads stay as they are.
+        SDL_RendererInfo info;
+        const bool software =
+            SDL_GetRendererInfo(sdl_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+        snap_ = software ? Snap::None : Snap::PixelCentres;
+    }
     target_ = SDL_CreateTexture(sdl_, targetFormat(sdl_), SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
     if (!target_) {
         ENGINE_LOGE(kTag, "cannot make the %d x %d frame target: %s", targetW_, targetH_, SDL_GetError());
@@ -209,7 +217,39 @@ void SdlRenderer::record(Texture* texture, const Quad& q, Color4B c, float u0, f
         cmd.u[i] = us[i];
         cmd.v[i] = vs[i];
     }
+    if (snap_ != Snap::None && texture) snapToPixels(cmd, texture);
     current_.push_back(cmd);
+}
+
+namespace {
+// Where a GPU puts an edge at `v`: it covers the pixels whose centres lie
+// inside, so the edge lands on the first centre at or past it. A centre on
+// the edge itself is left as it is (which side takes it is the GPU's own
+// rule).
+bool snapped(float v, float& out) {
+    if (v - std::floor(v) == 0.5f) return false;
+    out = std::ceil(v - 0.5f);
+    return true;
+}
+}  // namespace
+
+void SdlRenderer::snapToPixels(Command& c, const Texture* texture) const {
+    // An upright quad drawing its picture one texel to one pixel (mirrored
+    // or not, nearest texel): moved by less than the rasteriser can tell,
+    // it draws the same pixels, so it is kept on the pixel it lands on and
+    // compares equal to the frame before.
+    if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) return;
+    // Sizes in whole texels, up to the rounding of the corners' sums.
+    const float w = std::round(std::fabs(c.u[1] - c.u[0]) * float(texture->pixelWidth()));
+    const float h = std::round(std::fabs(c.v[0] - c.v[3]) * float(texture->pixelHeight()));
+    constexpr float kNear = 1.0f / 256;
+    if (w < 1 || h < 1 || std::fabs(c.x[1] - c.x[0] - w) > kNear || std::fabs(c.y[0] - c.y[3] - h) > kNear) return;
+    float x = 0, y = 0;
+    if (!snapped(c.x[0], x) || !snapped(c.y[3], y)) return;
+    c.x[0] = c.x[3] = x;
+    c.x[1] = c.x[2] = x + w;
+    c.y[3] = c.y[2] = y;
+    c.y[0] = c.y[1] = y + h;
 }
 
 void SdlRenderer::drawTexture(Texture* texture, const PixelRect& src, const Quad& dst, Color4B tint, bool flipX) {

@@ -106,6 +106,14 @@ public:
         SdlRenderer* renderer = nullptr;
     };
 
+    // Whether an upright quad drawn one texel to one pixel is moved onto the
+    // whole pixel a GPU draws it on (sampling at pixel centres, nearest
+    // texel: the same pixels), so that a move by less than the GPU can tell
+    // leaves the frame equal to the last. A window on a GPU does; the
+    // software renderer and headless frames do not.
+    enum class Snap { None, PixelCentres };
+    void setSnap(Snap snap) { snap_ = snap; }
+
     // One quad of a frame, as compared with the last frame's.
     struct Command {
         Texture* texture = nullptr;  // null: a solid quad
@@ -120,6 +128,7 @@ private:
     void record(Texture* texture, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
     void rasterise();
     void push(SDL_Texture* tex, bool blend, const Command& c);
+    void snapToPixels(Command& c, const Texture* texture) const;
     void flush();
     Vec2 toPixels(Vec2 p) const;
     // A texture's pixels are about to change: a frame not yet rasterised
@@ -132,6 +141,7 @@ private:
     int targetW_, targetH_;
     Size design_;
     Rasterise mode_;
+    Snap snap_ = Snap::None;
     std::shared_ptr<Token> token_;
 
     // The frame being built and the last one, with what keeps their
