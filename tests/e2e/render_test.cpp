@@ -497,6 +497,40 @@ TEST_F(RenderTest, APictureMovedByLessThanAPixelIsNotDrawnAgain) {
     h_.director().setRenderer(&offscreen_.renderer());
 }
 
+// A frame that differs from the last in a few quads is drawn again only
+// where they were and are: the same pixels as drawing it whole, with what
+// lies under and over the moved ones.
+TEST_F(RenderTest, AFrameChangedInAFewQuadsIsDrawnAgainOnlyThereWithTheSamePixels) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    window.renderer().setPartialRedraw(true);
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    scene_->addChild(engine::LayerColor::create(Color4B{40, 90, 200, 255}));
+    engine::Sprite* under = addSprite(Vec2(90, 90));
+    engine::Sprite* moving = addSprite(Vec2(100, 100));
+    engine::Sprite* over = addSprite(Vec2(110, 105));
+    over->setOpacity(128);
+    engine::LayerColor* veil = engine::LayerColor::create(Color4B{0, 0, 0, 60}, 640, 300);
+    scene_->addChild(veil);
+    addSprite(Vec2(400, 900));  // far away: never drawn again
+    (void)under;
+    h_.director().setRenderer(&window.renderer());
+    h_.advanceFrames(1);
+    const std::uint64_t before = window.renderer().partialRedraws();
+    for (int i = 0; i < 40; ++i) {
+        moving->setPosition(moving->getPosition() + Vec2(3, i % 3 == 0 ? 2 : -1));
+        if (i == 20) over->setColor(Color3B{255, 0, 0});
+        if (i == 30) veil->setOpacity(90);
+        h_.advanceFrames(1);
+        Image got, want;
+        ASSERT_TRUE(window.renderer().readPixels(got));
+        h_.director().drawScene(everyFrame.renderer());
+        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+        ASSERT_TRUE(got.rgba == want.rgba) << "frame " << i;
+    }
+    EXPECT_EQ(window.renderer().partialRedraws() - before, 40u);
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
 // A texture freed and another made in its place (at the same address, as a
 // rule) with other pixels: the frame differs.
 TEST_F(RenderTest, ATextureMadeWhereAFreedOneWasIsNotTakenForIt) {

@@ -110,6 +110,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, S
         const bool software =
             SDL_GetRendererInfo(sdl_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
         snap_ = software ? Snap::None : Snap::PixelCentres;
+        partialRedraw_ = !software;
     }
     target_ = SDL_CreateTexture(sdl_, targetFormat(sdl_), SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
     if (!target_) {
@@ -270,8 +271,32 @@ void SdlRenderer::drawSolid(const Quad& dst, Color4B color) {
 void SdlRenderer::endFrame() {
     if (!inFrame_) return;
     inFrame_ = false;
-    const bool same = haveLast_ && currentClear_.r == lastClear_.r && currentClear_.g == lastClear_.g &&
-                      currentClear_.b == lastClear_.b && currentClear_.a == lastClear_.a && current_ == last_;
+    const bool sameClear = haveLast_ && currentClear_.r == lastClear_.r && currentClear_.g == lastClear_.g &&
+                           currentClear_.b == lastClear_.b && currentClear_.a == lastClear_.a;
+    const bool same = sameClear && current_ == last_;
+    // Where the frame differs from the one the target holds: the quads that
+    // changed, where they were and where they are now.
+    SDL_Rect dirty{0, 0, 0, 0};
+    bool partial = false;
+    if (partialRedraw_ && !same && sameClear && drawn_ && mode_ == Rasterise::OnChange &&
+        current_.size() == last_.size()) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (std::size_t i = 0; i < current_.size(); ++i) {
+            if (current_[i] == last_[i]) continue;
+            for (const Command* c : {&current_[i], &last_[i]})
+                for (int k = 0; k < 4; ++k) {
+                    x0 = std::min(x0, c->x[k]);
+                    y0 = std::min(y0, c->y[k]);
+                    x1 = std::max(x1, c->x[k]);
+                    y1 = std::max(y1, c->y[k]);
+                }
+        }
+        // A pixel's margin for the rasteriser's rounding at the edges.
+        const int left = std::max(0, int(std::floor(x0)) - 1), top = std::max(0, int(std::floor(y0)) - 1);
+        const int right = std::min(targetW_, int(std::ceil(x1)) + 1), bottom = std::min(targetH_, int(std::ceil(y1)) + 1);
+        dirty = SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+        partial = std::int64_t(dirty.w) * dirty.h * 4 < std::int64_t(targetW_) * targetH_ * 3;
+    }
     // The new list is kept either way: it holds the textures it shows.
     current_.swap(last_);
     currentHeld_.swap(lastHeld_);
@@ -284,14 +309,22 @@ void SdlRenderer::endFrame() {
         drawn_ = false;
         return;
     }
-    rasterise();
+    rasterise(partial ? &dirty : nullptr);
 }
 
-void SdlRenderer::rasterise() {
+void SdlRenderer::rasterise(const SDL_Rect* region) {
     SDL_SetRenderTarget(sdl_, target_);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, lastClear_.r, lastClear_.g, lastClear_.b, lastClear_.a);
-    SDL_RenderClear(sdl_);
+    if (region) {
+        // Only the part that changed is drawn again, every quad clipped to it.
+        SDL_RenderSetClipRect(sdl_, region);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdl_, region);
+        ++partialRedraws_;
+    } else {
+        SDL_RenderClear(sdl_);
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     vertices_.clear();
     indices_.clear();
     batchTexture_ = nullptr;
@@ -311,6 +344,7 @@ void SdlRenderer::rasterise() {
     flush();
     batchTexture_ = nullptr;
     lastCalls_ = calls_;
+    if (region) SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderTarget(sdl_, nullptr);
     ++rasterised_;
     drawn_ = true;

@@ -29,6 +29,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace engine {
 
@@ -113,6 +114,13 @@ public:
     // software renderer and headless frames do not.
     enum class Snap { None, PixelCentres };
     void setSnap(Snap snap) { snap_ = snap; }
+    // Whether a frame that differs from the last in a few quads is drawn
+    // again only where those were and are, clipped (a window on a GPU: the
+    // same pixels; the software renderer scales clipped pictures its own
+    // way, so it draws the whole frame).
+    void setPartialRedraw(bool on) { partialRedraw_ = on; }
+    // Frames drawn again only in part, since the start.
+    std::uint64_t partialRedraws() const { return partialRedraws_; }
 
     // One quad of a frame, as compared with the last frame's.
     struct Command {
@@ -126,7 +134,8 @@ public:
 private:
     SDL_Texture* textureFor(Texture* texture);
     void record(Texture* texture, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
-    void rasterise();
+    // The last frame into the target: whole, or only inside `region`.
+    void rasterise(const SDL_Rect* region = nullptr);
     void push(SDL_Texture* tex, bool blend, const Command& c);
     void snapToPixels(Command& c, const Texture* texture) const;
     void flush();
@@ -142,6 +151,8 @@ private:
     Size design_;
     Rasterise mode_;
     Snap snap_ = Snap::None;
+    bool partialRedraw_ = false;
+    std::uint64_t partialRedraws_ = 0;
     std::shared_ptr<Token> token_;
 
     // The frame being built and the last one, with what keeps their
