@@ -38,7 +38,8 @@ engine::Texture* makeTexture(int seed) {
 // 300 sprites in runs of 30 per texture, some tinted or half transparent.
 struct Frame {
     engine::Harness harness;
-    engine::OffscreenRenderer out;
+    // Drawn every frame, equal or not: the rasterising is what is measured.
+    engine::OffscreenRenderer out{640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame};
     std::vector<engine::RefPtr<engine::Texture>> textures;
     std::vector<engine::RawSprite> raw;
 
@@ -115,7 +116,7 @@ BENCHMARK(BM_EngineOverRaw300Sprites)->Unit(benchmark::kMillisecond);
 void BM_HeaviestRoomEngineOverRaw(benchmark::State& state) {
     room_bench::GameEnv env;
     engine::Harness& h = env.harness();
-    engine::OffscreenRenderer out;
+    engine::OffscreenRenderer out(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
     using Clock = std::chrono::steady_clock;
     constexpr unsigned kSettle = 120;
     int heaviest = -1;
@@ -182,7 +183,7 @@ namespace {
 
 // A full-screen half-transparent colour over the frame, as a fade draws it.
 void BM_FullScreenFadeOverlay(benchmark::State& state) {
-    engine::OffscreenRenderer out;
+    engine::OffscreenRenderer out(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
     engine::SdlRenderer& r = out.renderer();
     engine::Quad q;
     q.corners[0] = engine::Vec2(0, 0);

@@ -510,8 +510,14 @@ bool KeyValueStore::put(const std::string& key, Kind kind, std::int64_t value, s
     return ok;
 }
 
+void KeyValueStore::setReadTrace(std::vector<std::string>* keys) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    readTrace_ = keys;
+}
+
 int KeyValueStore::getIntegerForKey(const std::string& key, int def) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (readTrace_) readTrace_->push_back(key);
     std::int64_t v = 0;
     return read(key, Kind::Integer, v) ? static_cast<int>(v) : def;
 }
@@ -523,6 +529,7 @@ void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool def) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (readTrace_) readTrace_->push_back(key);
     std::int64_t v = 0;
     return read(key, Kind::Boolean, v) ? v != 0 : def;
 }

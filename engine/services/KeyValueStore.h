@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +41,10 @@ public:
     void setIntegerForKey(const std::string& key, int value);
     bool getBoolForKey(const std::string& key, bool def);
     void setBoolForKey(const std::string& key, bool value);
+
+    // Notes the key of every integer or boolean read while set (tests and
+    // tools: what a screen's set-up depends on); null stops the noting.
+    void setReadTrace(std::vector<std::string>* keys);
 
     // Commits every write made since the last flush.
     void flush();
@@ -80,6 +85,7 @@ private:
     bool unwritable_ = false;
     // Writes since the last commit, replayed into the copy when a commit fails.
     std::map<std::string, std::pair<Kind, std::int64_t>> unsaved_;
+    std::vector<std::string>* readTrace_ = nullptr;
 };
 
 }  // namespace engine

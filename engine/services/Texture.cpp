@@ -1,6 +1,7 @@
 #include "engine/services/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/services/FileUtils.h"
 #include "engine/services/Log.h"
@@ -9,6 +10,28 @@ namespace engine {
 
 namespace {
 const char* kTag = "TextureCache";
+}
+
+namespace {
+std::atomic<std::uint64_t> nextTextureId{1};
+
+bool allOpaque(const Image& img) {
+    const std::size_t n = std::size_t(std::max(0, img.width)) * std::size_t(std::max(0, img.height));
+    if (n == 0 || img.rgba.size() < n * 4) return false;
+    for (std::size_t i = 3; i < n * 4; i += 4)
+        if (img.rgba[i] != 255) return false;
+    return true;
+}
+}  // namespace
+
+Texture::Texture(std::string name, Image image)
+    : name_(std::move(name)), image_(std::move(image)), id_(nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
+
+bool Texture::opaque() const {
+    if (opaqueFor_ == generation_) return opaque_;
+    opaque_ = allOpaque(image());
+    opaqueFor_ = generation_;
+    return opaque_;
 }
 
 Texture* Texture::createFromImage(const std::string& name, Image image) {
@@ -67,16 +90,23 @@ void TextureCache::setDecoder(std::shared_ptr<ImageDecoder> decoder) {
 }
 
 Texture* TextureCache::addImage(const std::string& fileName) {
+    if (trace_) trace_->asked.push_back(fileName);
     if (auto it = entries_.find(fileName); it != entries_.end()) {
         released_.erase(fileName);  // asked for again: wanted after all
         wanted_.erase(fileName);
         return it->second.get();
     }
+    if (auto it = kept_.find(fileName); it != kept_.end()) {
+        Texture* t = it->second.get();
+        entries_.emplace(fileName, std::move(it->second));
+        kept_.erase(it);
+        return t;
+    }
     if (auto it = leaving_.find(fileName); it != leaving_.end()) return it->second.get();
-    bool ok = false;
+    bool ok = false, opaque = false;
     Image image;
     std::string why;
-    if (takePreload(fileName, ok, image, why)) return adopt(fileName, ok, std::move(image), why);
+    if (takePreload(fileName, ok, image, why, opaque)) return adopt(fileName, ok, std::move(image), why, &opaque);
     const std::string full = FileUtils::instance().locate(fileName);
     if (full.empty()) {
         ENGINE_LOGW(kTag, "picture \"%s\" not found", fileName.c_str());
@@ -86,12 +116,14 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         ENGINE_LOGE(kTag, "picture \"%s\": no image decoder installed", fileName.c_str());
         return nullptr;
     }
+    if (trace_) trace_->decodedHere.push_back(fileName);
     ok = decoder_->decode(full, image);
     if (!ok) why = decoder_->failureReason();
     return adopt(fileName, ok, std::move(image), why);
 }
 
-Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image image, const std::string& why) {
+Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image image, const std::string& why,
+                             const bool* opaque) {
     if (!decoded) {
         ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded%s%s", fileName.c_str(), why.empty() ? "" : ": ",
                     why.c_str());
@@ -106,6 +138,10 @@ Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image im
     }
     Texture* t = Texture::createFromImage(fileName, std::move(image));
     t->fromFile_ = true;
+    if (opaque) {
+        t->opaque_ = *opaque;
+        t->opaqueFor_ = t->generation_;
+    }
     entries_.emplace(fileName, RefPtr<Texture>(t));
     return t;
 }
@@ -120,6 +156,13 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
     }
     bool queued = false;
     for (const std::string& name : fileNames) {
+        if (kept_.count(name)) continue;
+        if (auto l = leaving_.find(name); l != leaving_.end()) {
+            // Let go of, but still shown by a scene fading out: kept for
+            // the screen that asks for it, not decoded a second time.
+            kept_.emplace(name, l->second);
+            continue;
+        }
         if (entries_.count(name)) {
             wanted_.insert(name);  // kept past its last user until asked for
             continue;
@@ -130,6 +173,7 @@ void TextureCache::preload(const std::vector<std::string>& fileNames) {
         auto p = std::make_shared<Preload>();
         p->fullPath = full;
         preloads_.emplace(name, p);
+        if (trace_) trace_->queued.push_back(name);
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(std::move(p));
         queued = true;
@@ -151,31 +195,42 @@ void TextureCache::work() {
         Image image;
         const bool ok = workerDecoder_->decode(path, image);
         std::string why = ok ? std::string() : workerDecoder_->failureReason();
+        // Worked out here, off the engine's thread: the renderer copies an
+        // opaque picture instead of blending it.
+        const bool opaque = ok && allOpaque(image);
         lock.lock();
         busy_->ok = ok;
         busy_->why = std::move(why);
         busy_->image = std::move(image);
+        busy_->opaque = opaque;
         busy_->done = true;
         busy_.reset();
         decoded_.notify_all();
     }
 }
 
-bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why) {
+bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why,
+                               bool& opaque) {
     auto it = preloads_.find(fileName);
     if (it == preloads_.end()) return false;
     std::shared_ptr<Preload> p = std::move(it->second);
     preloads_.erase(it);
     std::unique_lock<std::mutex> lock(mutex_);
+    if (trace_ && !p->done) trace_->waitedFor.push_back(fileName);
     if (!p->done && busy_ != p) {
-        // Not started yet: decoding it here beats waiting for the ones before it.
-        queue_.erase(std::find(queue_.begin(), queue_.end(), p));
-        return false;
+        // Not started yet: it goes next, and the engine's thread waits for
+        // it rather than decode it beside the worker.
+        auto q = std::find(queue_.begin(), queue_.end(), p);
+        if (q != queue_.begin() && q != queue_.end()) {
+            queue_.erase(q);
+            queue_.push_front(p);
+        }
     }
     decoded_.wait(lock, [&] { return p->done; });
     ok = p->ok;
     image = std::move(p->image);
     why = std::move(p->why);
+    opaque = p->opaque;
     return true;
 }
 
@@ -190,9 +245,10 @@ void TextureCache::cancelPreloads() {
 std::size_t TextureCache::preloadCount() const { return preloads_.size(); }
 
 void TextureCache::keepPreloadsOnly(const std::vector<std::string>& fileNames) {
-    if (preloads_.empty() && wanted_.empty()) return;
+    if (preloads_.empty() && wanted_.empty() && kept_.empty()) return;
     const std::unordered_set<std::string> keep(fileNames.begin(), fileNames.end());
     for (auto it = wanted_.begin(); it != wanted_.end();) it = keep.count(*it) ? std::next(it) : wanted_.erase(it);
+    for (auto it = kept_.begin(); it != kept_.end();) it = keep.count(it->first) ? std::next(it) : kept_.erase(it);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto it = preloads_.begin(); it != preloads_.end();) {
         if (keep.count(it->first)) {
@@ -223,6 +279,7 @@ void TextureCache::removeTextureForKey(const std::string& fileName) {
         preloads_.erase(p);  // a decode under way finishes into nothing
     }
     wanted_.erase(fileName);
+    kept_.erase(fileName);
     auto it = entries_.find(fileName);
     if (it == entries_.end()) return;
     ENGINE_LOGD(kTag, "removed \"%s\"", fileName.c_str());
@@ -247,6 +304,7 @@ void TextureCache::removeAll() {
     released_.clear();
     wanted_.clear();
     leaving_.clear();
+    kept_.clear();
     for (const auto& e : old) ENGINE_LOGD(kTag, "removed \"%s\"", e.first.c_str());
 }
 

@@ -54,6 +54,7 @@ public:
     // Pixels of a texture made at run time (labels) may change; the
     // renderer re-uploads when the generation moves.
     void replaceImage(Image image) {
+        if (backend_) backend_->pixelsChanging();
         image_ = std::move(image);
         fromFile_ = pixelsDropped_ = false;
         ++generation_;
@@ -62,22 +63,35 @@ public:
     // go (its size stays); others keep theirs.
     void uploaded();
     std::uint64_t generation() const { return generation_; }
+    // Unique in the process and never reused, unlike the texture's address:
+    // with generation() it names the pixels a frame showed.
+    std::uint64_t id() const { return id_; }
+    // True when every pixel is opaque (alpha 255), worked out once per
+    // generation; false for an empty picture.
+    bool opaque() const;
 
     // Opaque per-backend data (GPU texture); destroyed with the texture.
     struct BackendData {
         virtual ~BackendData() = default;
+        // The pixels are about to be replaced (a frame not yet drawn may
+        // still show the old ones).
+        virtual void pixelsChanging() {}
     };
     BackendData* backendData() const { return backend_.get(); }
     void setBackendData(std::unique_ptr<BackendData> d) { backend_ = std::move(d); }
 
 private:
     friend class TextureCache;
-    Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {}
+    Texture(std::string name, Image image);
     std::string name_;
     mutable Image image_;
     bool fromFile_ = false;               // decoded by the cache from `name_`
     mutable bool pixelsDropped_ = false;  // let go after upload
     std::uint64_t generation_ = 0;
+    std::uint64_t id_ = 0;
+    // opaque() for the generation in opaqueFor_ (none yet: ~0).
+    mutable bool opaque_ = false;
+    mutable std::uint64_t opaqueFor_ = ~std::uint64_t(0);
     std::unique_ptr<BackendData> backend_;
     std::vector<const void*> users_;  // scenes that showed it (see TextureCache)
 };
@@ -92,8 +106,9 @@ private:
 //
 // Pictures a coming screen will show can be decoded ahead on a worker thread
 // (preload); addImage then takes the decoded pixels, waiting for them if
-// need be, and treats them exactly as its own decode. Textures themselves
-// are only made and touched on the engine's thread.
+// need be (one the worker has not reached yet goes first), and treats them
+// exactly as its own decode. Textures themselves are only made and touched
+// on the engine's thread.
 class TextureCache {
 public:
     static TextureCache& instance();
@@ -118,8 +133,9 @@ public:
     std::size_t size() const;
 
     // Starts decoding these pictures on the worker thread, in order; ones
-    // cached, already asked for or not found are passed over. Nothing
-    // happens when the decoder cannot work off the engine's thread.
+    // cached, already asked for or not found are passed over, and one let
+    // go of but still shown (releaseTexture) is kept for addImage as it is.
+    // Nothing happens when the decoder cannot work off the engine's thread.
     void preload(const std::vector<std::string>& fileNames);
     // Pictures decoded ahead or being decoded, not yet taken by addImage.
     std::size_t preloadCount() const;
@@ -128,6 +144,19 @@ public:
     // Lets go of the pictures decoded ahead (or waiting for the worker, or
     // kept for a preload) that are not named here.
     void keepPreloadsOnly(const std::vector<std::string>& fileNames);
+
+    // What the cache is asked and does, for tests and tools: every name
+    // addImage is asked for, the pictures decoded on the engine's thread
+    // (not ahead), those asked for before the worker had them ready (the
+    // engine's thread waited), and the names given to preload that it
+    // queued. Null stops the noting.
+    struct Trace {
+        std::vector<std::string> asked;
+        std::vector<std::string> decodedHere;
+        std::vector<std::string> waitedFor;
+        std::vector<std::string> queued;
+    };
+    void setTrace(Trace* trace) { trace_ = trace; }
 
     // `user` (a scene) shows `texture`. Null for either does nothing.
     void noteUser(Texture* texture, const void* user);
@@ -144,12 +173,14 @@ private:
         bool ok = false;
         std::string why;
         Image image;
+        bool opaque = false;
         bool done = false;
     };
 
     TextureCache() = default;
-    Texture* adopt(const std::string& fileName, bool decoded, Image image, const std::string& why);
-    bool takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why);
+    Texture* adopt(const std::string& fileName, bool decoded, Image image, const std::string& why,
+                   const bool* opaque = nullptr);
+    bool takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why, bool& opaque);
     void cancelPreloads();
     void work();
 
@@ -159,6 +190,9 @@ private:
     std::unordered_set<std::string> wanted_;    // cached names a preload asked for
     // Let go by releaseTexture, kept for the scenes that still show them.
     std::unordered_map<std::string, RefPtr<Texture>> leaving_;
+    // Of those, the ones a preload asked for: kept until addImage takes
+    // them back into the cache or keepPreloadsOnly lets them go.
+    std::unordered_map<std::string, RefPtr<Texture>> kept_;
 
     // Decoding ahead. The map and the queue are the engine thread's; the
     // mutex guards the queue and every Preload's results.
@@ -170,6 +204,7 @@ private:
     std::unique_ptr<ImageDecoder> workerDecoder_;
     std::thread worker_;
     bool stopping_ = false;
+    Trace* trace_ = nullptr;
 };
 
 }  // namespace engine

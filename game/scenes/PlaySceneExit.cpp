@@ -138,6 +138,10 @@ void GamePlayScene::pressBackBtn() {
 void play::preloadRoom(int room) { stage_flow::preloadRoom(room); }
 
 std::vector<std::string> play::roomPreloadList(int room) { return stage_flow::roomPreloadList(room); }
+std::vector<std::string> play::roomBuildPictures(int room, const KeyReader& keys) {
+    return stage_flow::roomBuildPictures(room, keys);
+}
+const std::vector<std::string>& play::roomCloseUpPictures(int room) { return stage_flow::roomCloseUpPictures(room); }
 
 Scene* play::trueEndingScene() { return Prev_Ending::createScene(); }
 

@@ -1,11 +1,21 @@
 #include "scenes/StageFlow.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <deque>
 #include <map>
 
 #include "common/SceneSupport.h"
 #include "engine/core/Label.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/PropertyList.h"
 #include "platform/LocAssets.h"
+#include "play/board/BirdClass.h"
+#include "play/board/BoardRules.h"
+#include "play/board/GamePlayScene.h"
 #include "play/board/RoomSetup.h"
+#include "play/board/RoomTable.h"
+#include "play/items/ItemClass.h"
 
 namespace stage_flow {
 
@@ -91,71 +101,283 @@ const std::vector<std::string>& roomTextures(int room) {
     return it == lists.end() ? none : it->second;
 }
 
-// Pictures a room's build shows beyond its list above (left in the cache on
-// leaving, as before).
-const std::vector<std::string>& roomBuildTextures(int room) {
-    static const std::map<int, std::vector<std::string>> lists = {
-        {1, {"g_z_01.png"}},
-        {2, {"g_z_11.png", "g_z_10.png", "g_z_on1.png", "g_z_01b.png"}},
-        {3, {"g_z_01.png", "g_z_02.png", "g_z_15.png", "g_s4_0.png"}},
-        {4, {"g_s5.png", "g_z_16.png", "g_z_19.png"}},
-        {5, {"sd6_1.png", "g_z_22.png"}},
-        {6, {"g_z_03.png", "g_z_27.png", "g_z_28.png"}},
-        {7, {"g_z_01.png", "g_z_02.png", "g_z_35.png", "g_z_36.png", "g_z_16.png", "g_z_19.png", "g_z_11.png"}},
-        {8, {"g_z_01.png", "g_z_02.png", "g_z_29.png", "g_z_07.png"}},
-        {9, {"g_z_01.png", "g_z_02.png", "g_s10_2_1.png", "g_s10_1.png", "g_s10_3.png", "g_s10_c.png", "ees_10a.png"}},
-        {10, {"g_s11_1.png", "g_s11_5.png", "g_s11_4.png", "g_s11_2.png", "g_s11_3.png"}},
-        {11, {"g_s12_2c.png", "g_s12_2.png", "g_s12_2b.png", "g_z_13.png", "g_z_35.png", "g_z_36.png", "g_s12_1.png", "g_s12_3.png", "g_z_37.png", "g_s12_4_1.png", "g_s12_4.png", "sd12_m.png"}},
-        {12, {"g_s13_5_1.png", "g_s13_3_1.png", "g_s13_1.png", "g_s13_4_1.png", "ees_14b.png"}},
-        {13, {"g_z_21.png"}},
-        {14, {"g_s14_0.png", "g_z_31.png", "g_z_09.png", "g_z_16.png", "g_z_20.png", "g_s14_1.png", "g_s14_2.png", "g_s14_3.png", "g_z_32.png", "g_z_33.png", "g_z_41.png", "s15_card.png"}},
-        {15, {"g_z_01b.png", "g_s12_5_3.png", "g_z_09.png", "g_s12_5d.png", "g_z_11b.png"}},
-        {16, {"g_z_27.png", "g_s16_1_1.png", "g_s16_5_1.png"}},
-        {19, {"20_sb.png"}},
-        {20, {"21_sb.png"}},
-        {22, {"sd15_5_2.png", "g_s15_5_3.png"}},
-        {23, {"sd15_5_3.png", "sd15_5_3a.png", "g_s15_5_4.png", "g_s15_5_7b.png"}},
-        {24, {"sd15_5_4.png", "g_z_16.png", "s16_w1.png", "g_z_18.png", "g_s15_5_5.png"}},
-        {41, {"sd22_1.png", "sd22_2.png", "g_s22_17.png", "g_z_36.png", "g_z_35b.png", "g_s22_9a.png", "g_s22_19b.png"}},
-        {42, {"g_s22_9.png"}},
-        {43, {"sd24_2b.png"}},
-        {44, {"sd24_2_1.png"}},
-    };
-    static const std::vector<std::string> none;
-    const auto it = lists.find(room);
-    return it == lists.end() ? none : it->second;
+namespace {
+
+// Pictures a room's build shows beyond its set-up's pictures, loops and
+// particles, its pieces and carried items: those its set-up hook and script
+// add, each when all of its key tests hold (always without any).
+struct BuildPicture {
+    int room;
+    const char* file;
+    std::vector<play::KeyTest> when;
+};
+
+// Names made up for the table, kept for as long as it lives.
+std::deque<std::string>& names() {
+    static std::deque<std::string> kept;
+    return kept;
 }
+
+const std::vector<BuildPicture>& buildPictures() {
+    using play::keyIs;
+    using play::keyIsNot;
+    using play::keyNonZero;
+    using play::keyZero;
+    static const std::vector<BuildPicture> rows = [] {
+        std::vector<BuildPicture> r = {
+            // Room 9: the secret button's picture follows its own key once room 14's was found.
+            {9, "ees_10b.png", {keyIs("stage_14_secretBtn", 2), keyIs("stage_10_secretBtn", 1)}},
+            {9, "ees_10c.png", {keyIs("stage_14_secretBtn", 2), keyIs("stage_10_secretBtn", 2)}},
+            // Room 14: the collectible card floats while not taken.
+            {14, "s15_card.png", {keyZero("collection_14")}},
+            // Room 19: the seed bag until it is planted or the collectible taken.
+            {19, "20_sb.png", {keyZero("stage_19_tane"), keyZero("collection_19")}},
+            // Room 20: the ladder's other picture past step 1.
+            {20, "g_z_17.png", {keyIsNot("stage_19_cop", 0), keyIsNot("stage_19_cop", 1)}},
+            // Room 23: the opened wall with the collectible taken, and the pick's two steps.
+            {23, "sd15_5_3b.png", {keyNonZero("stage_20_2_08"), keyNonZero("collection_20")}},
+            {23, "g_s15_5_7b.png", {keyZero("stage_20_2_09")}},
+            {23, "g_s15_5_7.png", {keyIs("stage_20_2_09", 1)}},
+            // Room 24: the sickle, standing or taken.
+            {24, "g_z_18.png", {keyZero("stage_20_3_kama")}},
+            {24, "g_z_17.png", {keyIsNot("stage_20_3_kama", 0), keyIsNot("stage_20_3_kama", 1)}},
+            // Room 33: the passage once the whole stair is done.
+            {33, "es_4c.png", {keyIs("latestStage", 28)}},
+            // Room 34: the let-in water swaps two marks.
+            {34, "s_e5.png", {keyIs("stage21_water", 2)}},
+            {34, "s_e6.png", {keyIs("stage21_water", 2)}},
+            // Room 41: the key niche, the plate, the stove and its fire, the can, the match box.
+            {41, "g_s22_17.png", {keyZero("stage_22_key")}},
+            {41, "g_s22_19.png", {keyIs("stage_22_key", 1)}},
+            {41, "g_s22_18.png", {keyIs("stage_22_key", 2)}},
+            {41, "g_z_36.png", {keyZero("stage_22_plate")}},
+            {41, "g_z_36.png", {keyIs("stage_22_plate", 1)}},
+            {41, "g_z_35b.png", {keyIsNot("stage_22_plate", 2)}},
+            {41, "g_z_37.png", {keyIs("stage_22_plate", 2)}},
+            {41, "particle_dot.png", {keyIs("stage_22_plate", 2)}},
+            {41, "g_s22_9a.png", {keyZero("stage_22_kan")}},
+            {41, "g_s22_9c.png", {keyIs("stage_22_kan", 1)}},
+            {41, "g_s22_9d.png", {keyIs("stage_22_kan", 2)}},
+            {41, "g_s22_9a.png", {keyIs("stage_22_kan", 3)}},
+            {41, "g_s22_9b.png", {keyIs("stage_22_kan", 4)}},
+            {41, "g_s22_19b.png", {keyZero("stage_22_match")}},
+            {41, "g_s22_19d.png", {keyIs("stage_22_match", 1)}},
+            {41, "g_s22_19c.png", {keyIs("stage_22_match", 2)}},
+            // Room 42: the gate, the cage over the exit, the key mechanism.
+            {42, "g_s22_22b.png", {keyIs("stage_22_1_saku", 1)}},
+            {42, "g_s22_22d.png", {keyIsNot("stage_22_1_saku", 1)}},
+            {42, "g_s22_13a.png", {keyZero("stage_22_1_ori")}},
+            {42, "g_s22_13c.png", {keyIs("stage_22_1_ori", 2)}},
+            {42, "g_s22_13b.png", {keyIsNot("stage_22_1_ori", 0), keyIsNot("stage_22_1_ori", 2)}},
+            {42, "g_s22_1.png", {keyZero("stage_22_1_kinko")}},
+            {42, "g_s22_1.png", {keyIs("stage_22_1_kinko", 1)}},
+            {42, "g_s22_2.png", {keyIs("stage_22_1_kinko", 2)}},
+            // Room 43: the book while on its shelf or taken, the door while shut.
+            {43, "g_s23_3.png", {keyZero("stage_23_book")}},
+            {43, "g_s23_3.png", {keyIs("stage_23_book", 1)}},
+            {43, "g_s23_1.png", {keyZero("stage_23_door")}},
+            // Room 44: the solved lock.
+            {44, "sd24_2_4.png", {keyIs("stage_23_1_panel", 2)}},
+        };
+        // Rooms 12 and 31 to 33: the running water until it is drained or let in.
+        auto water = [&r](int room, const std::string& stem, play::KeyTest running) {
+            for (int i = 1; i <= 6; ++i)
+                r.push_back({room, names().emplace_back(stem + std::to_string(i) + ".png").c_str(), {running}});
+        };
+        water(12, "s14_w", keyZero("stage_13_water"));
+        water(31, "es_2_w", keyIsNot("stage21_water", 2));
+        water(32, "es_3_w", keyIsNot("stage21_water", 2));
+        water(33, "es_4_w", keyIsNot("stage21_water", 2));
+        // Rooms 22 to 24: a rock's picture while any of them stands.
+        auto rocks = [&r](int room, const char* file, const char* keyFormat, int from, int to) {
+            for (int n = from; n <= to; ++n) {
+                char key[32];
+                std::snprintf(key, sizeof key, keyFormat, n);
+                r.push_back({room, file, {keyZero(names().emplace_back(key).c_str())}});
+            }
+        };
+        rocks(22, "g_s15_5_3.png", "stage_20_1_%02d", 1, 10);
+        rocks(23, "g_s15_5_4.png", "stage_20_2_%02d", 1, 7);
+        rocks(24, "g_s15_5_5.png", "stage_20_3_%02d", 2, 14);
+        return r;
+    }();
+    return rows;
+}
+
+}  // namespace
 
 void removePlaySceneTextures(int room) {
     scenes::removeTextures(sharedTextures());
     scenes::removeTextures(roomTextures(room));
 }
 
-// The board's own pieces and the heroine's first poses, which every room
-// builds; they stay in the cache from room to room.
-const std::vector<std::string>& boardTextures() {
-    static const std::vector<std::string> names = {"g_z_12.png", "g_z_12b.png", "gc_1.png", "gc_3.png", "gc_5.png",
-                                                   "g_s1_1.png", "game_D_01.png", "game_B_01.png", "touch_img.png",
-                                                   "y_m.png", "y_m2.png", "particle_dot.png"};
-    return names;
+namespace {
+
+// What every room's build shows: the frame, the collectible box and mark,
+// the HUD buttons, the item slots and the two ladders.
+const char* const kFurniture[] = {"sc_1b.png",  "sc_1a.png",  "g_stage_d.png", "g_stage_p.png",
+                                  "g_b_s1.png", "g_b_s2.png", "g_b_h1.png",    "g_b_h2.png",
+                                  "g_ib_1.png", "g_z_12.png", "g_z_12b.png"};
+
+constexpr const char* kCarriedItemKeys[] = {"item_01", "item_02", "item_03", "item_04", "item_05", "item_06"};
+
+// The picture a particle file names, or "" (read quietly: the system
+// reports its own faults when it is made).
+std::string particlePicture(const std::string& plistFile) {
+    const std::string full = engine::FileUtils::instance().locate(plistFile);
+    std::string bytes;
+    if (full.empty() || engine::FileUtils::readFileAtMost(full, 1 << 20, bytes) != engine::FileUtils::Read::Ok)
+        return {};
+    engine::Value root;
+    std::string error;
+    if (!engine::parsePlist(bytes.data(), bytes.size(), root, error) || root.getType() != engine::Value::Type::Map)
+        return {};
+    const engine::ValueMap& m = root.asValueMap();
+    auto it = m.find("textureFileName");
+    return it != m.end() && it->second.getType() == engine::Value::Type::String ? it->second.asString() : "";
 }
 
-std::vector<std::string> roomPreloadList(int room) {
+// The heroine's idle loop for the way she faces as she comes in (the
+// facing-down loop she is made with gives way at once to another).
+void heroineFrames(board::Facing facing, std::vector<std::string>& out) {
+    out.emplace_back("gc_1.png");
+    switch (facing) {
+        case board::Facing::Up: out.insert(out.end(), {"gc_5.png", "gc_6.png"}); break;
+        case board::Facing::Left:
+        case board::Facing::Right: out.insert(out.end(), {"gc_3.png", "gc_4.png"}); break;
+        case board::Facing::Down:
+        case board::Facing::Idle: out.emplace_back("gc_2.png"); break;
+    }
+}
+
+}  // namespace
+
+play::KeyReader storedKeys() { return [](const char* key) { return GamePlayScene::storedInt(key); }; }
+
+play::KeyReader storedKeysWith(const std::string& key, int value) {
+    return [key, value](const char* k) { return key == k ? value : GamePlayScene::storedInt(k); };
+}
+
+std::vector<std::string> roomBuildPictures(int room, const play::KeyReader& keys) {
     std::vector<std::string> names;
-    for (const auto* list : {&boardTextures(), &sharedTextures(), &roomTextures(room), &roomBuildTextures(room)})
-        names.insert(names.end(), list->begin(), list->end());
-    // Every picture the room's set-up may show, whatever the stored keys say.
+    const play::RoomInfo* info = play::roomInfo(room);
+    if (!info) return names;
+    names.insert(names.end(), std::begin(kFurniture), std::end(kFurniture));
+    const int entry = keys("stage_move_bool");
+    if (entry == 0) {
+        // The intro: its cover and the heading font's pages.
+        names.emplace_back("k.png");
+        if (auto font = engine::BMFont::load(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt")))
+            names.insert(names.end(), font->pages.begin(), font->pages.end());
+    }
     if (const play::RoomSetup* setup = play::roomSetup(room)) {
-        for (const play::Picture& p : setup->pictures)
-            for (const char* file : {p.file, p.otherFile})
-                if (file) names.emplace_back(file);
+        for (const play::Picture& p : setup->pictures) {
+            const char* file = p.otherFile && p.otherWhen.holds(keys) ? p.otherFile : p.file;
+            if (file) names.emplace_back(file);
+        }
         for (const play::Loop& loop : setup->loops)
             for (const char* frame : loop.frames)
                 if (frame) names.emplace_back(frame);
+        for (const play::Particles& p : setup->particles)
+            if (p.file)
+                if (std::string picture = particlePicture(p.file); !picture.empty()) names.push_back(picture);
     }
-    if (auto font = engine::BMFont::load(LocAssets::getInstance()->GetMappedLocalizedPath("titleFont.fnt")))
-        names.insert(names.end(), font->pages.begin(), font->pages.end());
+    for (int kind : GamePlayScene::pieceKindsOf(room)) {
+        if (const char* file = BirdClass::pictureFor(kind); file && *file) names.emplace_back(file);
+        if (kind != board::kHeroineKind) continue;
+        heroineFrames(board::startFor(info->roomCode, entry).facing, names);
+        if (board::markerLayoutFor(room, entry) != 0) names.emplace_back("y_m.png");
+    }
+    if (info->carriesItems)
+        for (const char* key : kCarriedItemKeys)
+            if (const int id = keys(key); id != 0 && id != 1 && ItemClass::hasIcon(id))
+                names.push_back(ItemClass::iconPicture(id));
+    for (const BuildPicture& p : buildPictures())
+        if (p.room == room && std::all_of(p.when.begin(), p.when.end(), [&](const play::KeyTest& t) { return t.holds(keys); }))
+            names.emplace_back(p.file);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+std::vector<std::string> roomPreloadList(int room) { return roomBuildPictures(room, storedKeys()); }
+
+namespace {
+
+// "stem0.png" to "stem9.png": the digits or values a lock panel shows.
+std::vector<std::string> digits(const std::string& stem) {
+    std::vector<std::string> out;
+    for (int i = 0; i <= 9; ++i) out.push_back(stem + std::to_string(i) + ".png");
+    return out;
+}
+
+std::vector<std::string> series(const std::string& stem, int from, int to) {
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(stem + std::to_string(i) + ".png");
+    return out;
+}
+
+}  // namespace
+
+const std::vector<std::string>& roomCloseUpPictures(int room) {
+    static const std::map<int, std::vector<std::string>> lists = [] {
+        using V = std::vector<std::string>;
+        auto join = [](std::initializer_list<V> parts) {
+            V out;
+            for (const V& p : parts) out.insert(out.end(), p.begin(), p.end());
+            return out;
+        };
+        const V dials = digits("c_s9_s"), values = digits("c_s5_1_"), buttons = {"c_s9_2_s1.png", "c_s9_2_s2.png"};
+        std::map<int, V> m = {
+            {0, series("c_s1_", 1, 5)},
+            {4, join({{"c_s5_1.png"}, values})},
+            {5, series("c_s6_", 1, 7)},
+            {6, {"c_s7.png"}},
+            {7, join({{"c_s8_1a.png", "c_s8_1b.png", "c_s8_1c.png", "c_s8_2.png", "c_s8_2b.png", "c_s8_3.png",
+                       "c_s8_4.png", "c_s20_3.png"},
+                      values})},
+            {8, join({{"c_s9_1.png", "c_s9_10.png", "c_s9_10b.png", "c_s9_11.png", "c_s9_12.png", "c_s9_2_1.png",
+                       "c_s9_2_m.png", "c_s9_5.png", "c_s9_6.png", "c_s9_6b.png", "c_s9_7.png", "c_s9_7b.png",
+                       "c_s9_8.png", "c_s9_8b.png", "c_s9_9.png", "c_s9_9b.png", "c_s9_c.png", "c_s9_4a.png",
+                       "c_s9_4b.png", "c_s9_4c.png", "c_s9_4d.png", "c_s9_4e.png", "c_s9_4f.png"},
+                      series("c_s9_3_", 1, 5), buttons, dials})},
+            {9, join({{"c_s10_1_1.png", "c_s10_1_1d.png", "c_s10_2_1.png", "c_s10_2_1m.png", "c_s10_2_2.png",
+                       "c_s10_2_3.png", "c_s10_3_1.png", "c_s10_3_2.png", "c_s10_3_3.png", "c_s10_3_4.png"},
+                      series("c_s9_2_s", 1, 4), dials})},
+            {12, join({{"c_s13_1.png", "c_s13_2_1.png", "c_s13_2_m.png", "c_s13_3_1.png", "c_s13_3_2.png"}, buttons,
+                       dials})},
+            {13, series("c_s13_4_", 1, 3)},
+            {14, join({{"c_s14_1.png", "c_s14_m.png", "c_s14_14.png"}, series("c_s14_", 4, 11)})},
+            {15, join({series("c_s12_5_", 1, 4), buttons, digits("c_s13_s")})},
+            {16, join({{"c_s16_2_1.png", "c_s16_2_2.png", "c_s16_2_k.png", "c_s16_2_m.png", "c_s16_3_1.png",
+                        "c_s16_3_1a.png", "c_s16_3_1b.png", "c_s16_4_2.png", "c_s16_4_3.png", "c_s16_4_b1.png",
+                        "c_s16_4_b2.png", "c_s16_4_d.png", "c_s16_4_k.png", "c_s16_4_kb.png", "c_s16m.png",
+                        "c_s5_1.png"},
+                       buttons, values, dials})},
+            {17, join({{"c_s17_1_1.png", "c_s17_1_m.png", "c_s17_2_1.png", "c_s17_2_1r.png", "c_s17_2_2.png",
+                        "c_s17_2_2r.png", "c_s17_2_3.png", "c_s17_2_3r.png"},
+                       series("c_s17_2_", 4, 9), {"i_02.png"}, buttons, dials})},
+            {18, {"c_s18_1.png"}},
+            {20, join({series("c_s19_4_", 1, 4), {"c_s5_1.png"}, values})},
+            {24, join({{"16_k1.png", "16_k2.png"}, digits("16_b")})},
+            {27, {"c_s21_1.png"}},
+            {43, join({{"c_s23_1.png", "c_s23_2.png", "c_s23_3.png", "c_s23_12.png", "c_s23_12m.png", "c_s23_b1.png",
+                        "c_s23_b2.png"},
+                       series("c_s23_", 4, 11), dials})},
+            {44, join({{"c_s22_2.png", "c_s23_b1.png", "c_s23_b2.png", "c_s24_1.png", "c_s24_2.png", "c_s24_10.png",
+                        "c_s24_10b.png", "c_s24_10c.png"},
+                       dials})},
+            {45, join({{"c_s25_1.png"}, series("c_s25_", 4, 9)})},
+        };
+        for (auto& [room, names] : m) {
+            std::sort(names.begin(), names.end());
+            names.erase(std::unique(names.begin(), names.end()), names.end());
+        }
+        return m;
+    }();
+    static const std::vector<std::string> none;
+    const auto it = lists.find(room);
+    return it == lists.end() ? none : it->second;
 }
 
 void preloadRoom(int room) { scenes::preloadTextures(roomPreloadList(room)); }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "play/board/RoomSetup.h"
+
 namespace stage_flow {
 
 // One room with an exit. Clearing it while "latestStage" holds `before`
@@ -30,15 +32,24 @@ int clearPose(int room);
 // that has none or an index that names no room).
 const std::vector<std::string>& sharedTextures();
 const std::vector<std::string>& roomTextures(int room);
-// Pictures every room builds, and those one room's build shows beyond its
-// list; decoded ahead with the room's own and kept on leaving.
-const std::vector<std::string>& boardTextures();
-const std::vector<std::string>& roomBuildTextures(int room);
 // Drops the shared pictures, then the room's, from the texture cache.
 void removePlaySceneTextures(int room);
-// What preloadRoom decodes: a room's pictures and its heading font's pages.
+
+// The stored integers, and the same with one key given another value (the
+// entry number a door is about to store).
+play::KeyReader storedKeys();
+play::KeyReader storedKeysWith(const std::string& key, int value);
+// Every picture a room's build asks for with the keys as `keys` gives them,
+// and what it then shows on its own (its loops, the heroine's idle loop),
+// sorted, each once: nothing that build cannot show.
+std::vector<std::string> roomBuildPictures(int room, const play::KeyReader& keys);
+// What preloadRoom decodes: the room's build pictures with the stored keys.
 std::vector<std::string> roomPreloadList(int room);
-// Starts decoding a room's pictures and its heading font ahead of building it.
+// The pictures the room's close-ups show (their lock panels' digits too),
+// sorted: decoded ahead once the room is built, so that opening one decodes
+// nothing.
+const std::vector<std::string>& roomCloseUpPictures(int room);
+// Starts decoding a room's pictures ahead of building it.
 void preloadRoom(int room);
 
 // The stored ad counter after a return to the stage select: 0 to 3 count

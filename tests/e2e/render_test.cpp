@@ -10,15 +10,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/backend/sdl/RawSdlDraw.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Action.h"
 #include "engine/core/Harness.h"
 #include "engine/core/Label.h"
 #include "engine/core/Scene.h"
@@ -284,6 +288,8 @@ TEST_F(RenderTest, TextureOutlivingItsRendererIsDrawnAgainByTheNextOne) {
         engine::OffscreenRenderer first;
         h_.director().setRenderer(&first.renderer());
         h_.advanceFrames(1);
+        Image drawn;
+        EXPECT_TRUE(first.renderer().readPixels(drawn));  // headless, a frame is drawn when read
         EXPECT_EQ(first.renderer().uploads(), 1u);
         h_.director().setRenderer(&offscreen_.renderer());
     }  // its SDL textures are gone; the engine texture still holds their data
@@ -340,6 +346,287 @@ TEST_F(RenderTest, PictureFromAFileDropsItsPixelsOnceUploadedAndDecodesThemAgain
     files.setAssetRoot(root);
     engine::installSdlImageDecoder();
     fs::remove_all(dir);
+}
+
+// --- drawing only what changed ----------------------------------------------------------
+
+// Headless, frames are built and compared every frame but drawn only when
+// their pixels are read; what is read is exactly what a renderer drawing
+// every frame shows.
+TEST_F(RenderTest, HeadlessFramesAreDrawnOnlyWhenReadAndShowWhatEveryFrameDrawingShows) {
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    engine::Sprite* moving = addSprite(Vec2(20, 40));
+    moving->runAction(engine::MoveBy::create(1.0f, Vec2(300, 500)));
+    engine::Sprite* fading = addSprite(Vec2(400, 700));
+    fading->runAction(engine::FadeOut::create(0.5f));
+    engine::Label* label = engine::Label::createWithSystemFont("0", "Verdana-Bold", 30);
+    label->setPosition(320, 1000);
+    scene_->addChild(label);
+    engine::SdlRenderer& r = offscreen_.renderer();
+    const std::uint64_t before = r.rasterised();
+    struct Step {
+        unsigned frames;  // run, then read
+        bool changed;     // since the last read
+    } steps[] = {{1, true}, {1, true}, {20, true}, {45, true}, {1, false}, {30, true}, {1, false}};
+    std::uint64_t reads = 0;
+    for (const Step& s : steps) {
+        for (unsigned i = 0; i < s.frames; ++i) {
+            h_.advanceFrames(1);
+            label->setString(std::to_string(h_.frame() / 10));
+        }
+        EXPECT_EQ(r.rasterised(), before + reads) << "nothing is drawn before it is read";
+        EXPECT_GT(r.commandCount(), 0u) << "the frame is built all the same";
+        Image got, want;
+        ASSERT_TRUE(r.readPixels(got));
+        reads += s.changed;
+        EXPECT_EQ(r.rasterised(), before + reads) << "read at frame " << h_.frame();
+        h_.director().drawScene(everyFrame.renderer());
+        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+        EXPECT_TRUE(got.rgba == want.rgba) << "frame " << h_.frame();
+    }
+}
+
+// In a window an unchanged frame is neither drawn nor presented; an exposed
+// or resized window is presented again without drawing. Each change below
+// alone makes the frame differ.
+TEST_F(RenderTest, AFrameIsDrawnAndPresentedOnlyWhenItsCommandsChange) {
+    engine::OffscreenRenderer window(640, 1136, 64, 114, engine::SdlRenderer::Rasterise::OnChange);
+    engine::SdlRenderer& r = window.renderer();
+    h_.director().setRenderer(&r);
+    engine::Sprite* a = addSprite(Vec2(100, 100));
+    engine::Sprite* b = addSprite(Vec2(300, 300));
+    engine::LayerColor* veil = engine::LayerColor::create(Color4B{0, 0, 0, 0});
+    scene_->addChild(veil);
+    h_.advanceFrames(1);
+    EXPECT_TRUE(r.present());
+    std::uint64_t drawn = r.rasterised();
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool differs;
+    } changes[] = {
+        {"nothing", [] {}, false},
+        {"the same position again", [&] { a->setPosition(100, 100); }, false},
+        {"half a point", [&] { a->setPosition(100.5f, 100); }, true},
+        {"a tint", [&] { b->setColor(Color3B{255, 0, 0}); }, true},
+        {"opacity", [&] { b->setOpacity(200); }, true},
+        {"a mirror", [&] { a->setFlippedX(true); }, true},
+        {"the order", [&] { b->setLocalZOrder(-1); }, true},
+        {"the veil shows", [&] { veil->setOpacity(10); }, true},
+        {"new pixels, same texture", [&] {
+             Image img = a->getTexture()->image();
+             img.rgba[0] ^= 0xff;
+             a->getTexture()->replaceImage(img);
+         }, true},
+        {"another texture of the same pixels", [&] { a->setTexture(quadrantTexture()); }, true},
+        {"hidden", [&] { b->setVisible(false); }, true},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        h_.advanceFrames(1);
+        drawn += c.differs;
+        EXPECT_EQ(r.rasterised(), drawn) << c.what;
+        EXPECT_EQ(r.present(), c.differs) << c.what;
+    }
+    r.repaint();  // exposed or resized
+    EXPECT_TRUE(r.present());
+    EXPECT_FALSE(r.present());
+    EXPECT_EQ(r.rasterised(), drawn) << "shown again without drawing";
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
+// On a GPU a picture drawn one texel to one pixel and moved by less than it
+// can tell draws the same pixels, those of the whole pixel whose centre its
+// corner reaches: such frames are not drawn again, and the frames drawn show
+// the picture on that pixel. Turned or scaled, every move counts. (Drawn
+// here by the software renderer with the GPU's rule.)
+TEST_F(RenderTest, APictureMovedByLessThanAPixelIsNotDrawnAgain) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    window.renderer().setSnap(engine::SdlRenderer::Snap::PixelCentres);
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    engine::Sprite* s = addSprite(Vec2(-3, 40));
+    engine::Sprite* big = addSprite(Vec2(300, 300));
+    big->setScale(2);
+    h_.director().setRenderer(&window.renderer());
+    struct Case {
+        const char* what;
+        engine::Sprite* moved;
+        float dx, dy;
+        int frames;
+        bool everyMove;  // drawn on every frame (else: when the pixel it lands on changes)
+    } cases[] = {
+        {"a twentieth of a pixel a frame, across and up", s, 0.05f, 0.05f, 120, false},
+        {"a third of a pixel a frame, back", s, -1.0f / 3, -1.0f / 3, 30, false},
+        {"scaled: every move", big, 0.05f, 0, 20, true},
+    };
+    // The pixel whose centre the top-left corner reaches first.
+    auto pixel = [](Vec2 p) {
+        return std::make_pair(std::ceil(p.x - 0.5f), std::ceil(1136 - (p.y + 20) - 0.5f));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h_.advanceFrames(1);
+        const std::uint64_t before = window.renderer().rasterised();
+        int crossings = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            const auto was = pixel(c.moved->getPosition());
+            c.moved->setPosition(c.moved->getPosition() + Vec2(c.dx, c.dy));
+            const auto now = pixel(c.moved->getPosition());
+            crossings += now != was;
+            h_.advanceFrames(1);
+            if (c.everyMove) continue;
+            // What the picture on that whole pixel looks like (one with a
+            // corner on a pixel's centre stays where it is).
+            const Vec2 at = c.moved->getPosition();
+            const float top = 1136 - (at.y + 20);
+            const bool onCentre = at.x - std::floor(at.x) == 0.5f || top - std::floor(top) == 0.5f;
+            if (!onCentre) c.moved->setPosition(now.first, 1136 - 20 - now.second);
+            h_.director().drawScene(everyFrame.renderer());
+            c.moved->setPosition(at);
+            Image got, want;
+            ASSERT_TRUE(window.renderer().readPixels(got));
+            ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+            ASSERT_TRUE(got.rgba == want.rgba) << "frame " << i;
+        }
+        EXPECT_EQ(window.renderer().rasterised() - before, std::uint64_t(c.everyMove ? c.frames : crossings));
+        if (!c.everyMove) {
+            EXPECT_LT(crossings, c.frames / 2);
+        }
+    }
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
+// A frame that differs from the last in a few quads is drawn again only
+// where they were and are: the same pixels as drawing it whole, with what
+// lies under and over the moved ones.
+TEST_F(RenderTest, AFrameChangedInAFewQuadsIsDrawnAgainOnlyThereWithTheSamePixels) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    window.renderer().setPartialRedraw(true);
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    scene_->addChild(engine::LayerColor::create(Color4B{40, 90, 200, 255}));
+    engine::Sprite* under = addSprite(Vec2(90, 90));
+    engine::Sprite* moving = addSprite(Vec2(100, 100));
+    engine::Sprite* over = addSprite(Vec2(110, 105));
+    over->setOpacity(128);
+    engine::LayerColor* veil = engine::LayerColor::create(Color4B{0, 0, 0, 60}, 640, 300);
+    scene_->addChild(veil);
+    addSprite(Vec2(400, 900));  // far away: never drawn again
+    (void)under;
+    h_.director().setRenderer(&window.renderer());
+    h_.advanceFrames(1);
+    const std::uint64_t before = window.renderer().partialRedraws();
+    for (int i = 0; i < 40; ++i) {
+        moving->setPosition(moving->getPosition() + Vec2(3, i % 3 == 0 ? 2 : -1));
+        if (i == 20) over->setColor(Color3B{255, 0, 0});
+        if (i == 30) veil->setOpacity(90);
+        h_.advanceFrames(1);
+        Image got, want;
+        ASSERT_TRUE(window.renderer().readPixels(got));
+        h_.director().drawScene(everyFrame.renderer());
+        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+        ASSERT_TRUE(got.rgba == want.rgba) << "frame " << i;
+    }
+    EXPECT_EQ(window.renderer().partialRedraws() - before, 40u);
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
+// A texture freed and another made in its place (at the same address, as a
+// rule) with other pixels: the frame differs.
+TEST_F(RenderTest, ATextureMadeWhereAFreedOneWasIsNotTakenForIt) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    engine::SdlRenderer& r = window.renderer();
+    h_.director().setRenderer(&r);
+    engine::Sprite* s = engine::Sprite::create();
+    s->setAnchorPoint(Vec2(0, 0));
+    s->setPosition(10, 10);
+    scene_->addChild(s);
+    std::uint64_t drawn = r.rasterised();
+    for (std::uint8_t shade : {0, 255, 60}) {
+        Image img{40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 255)};
+        for (std::size_t i = 0; i < img.rgba.size(); i += 4) img.rgba[i] = img.rgba[i + 1] = shade;
+        s->setTexture(engine::Texture::createFromImage("test:shade", std::move(img)));
+        h_.advanceFrames(2);  // the old texture is freed after the first
+        EXPECT_EQ(r.rasterised(), ++drawn);
+        Image got;
+        ASSERT_TRUE(r.readPixels(got));
+        expectNear(at(got, Vec2(15, 15)), Color4B{shade, shade, 255, 255}, 1, "the new picture");
+    }
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
+// Headless, pixels replaced after a frame and before it is read: the frame
+// shows the pixels it was built with, the next one the new ones.
+TEST_F(RenderTest, AFrameNotYetReadKeepsThePixelsItWasBuiltWith) {
+    engine::Sprite* s = addSprite(Vec2(10, 10));
+    engine::Texture* t = s->getTexture();
+    h_.advanceFrames(1);
+    Image black = t->image();
+    for (std::size_t i = 0; i < black.rgba.size(); i += 4) black.rgba[i] = black.rgba[i + 1] = black.rgba[i + 2] = 0;
+    t->replaceImage(black);
+    Image img;
+    ASSERT_TRUE(offscreen_.renderer().readPixels(img));
+    expectNear(at(img, Vec2(15, 25)), Color4B{255, 0, 0, 255}, 3, "the frame as it was built");
+    expectNear(at(frame(), Vec2(15, 25)), Color4B{0, 0, 0, 255}, 3, "the next frame");
+}
+
+// An opaque picture at full opacity is copied, not blended, with the same
+// pixels: its twin, with transparent pixels outside the part drawn, is
+// blended.
+TEST_F(RenderTest, OpaquePicturesAreCopiedWithThePixelsBlendingGives) {
+    auto picture = [](bool opaque) {
+        Image img = quadrantTexture()->image();
+        img.height = 40;
+        img.rgba.resize(40 * 40 * 4, 200);
+        for (std::size_t i = 40 * 20 * 4 + 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        if (!opaque)
+            for (int x = 0; x < 40; ++x) img.rgba[std::size_t(39 * 40 + x) * 4 + 3] = 0;
+        return engine::Texture::createFromImage(opaque ? "test:opaque" : "test:twin", std::move(img));
+    };
+    engine::RefPtr<engine::Texture> opaque(picture(true)), twin(picture(false));
+    EXPECT_TRUE(opaque->opaque());
+    EXPECT_FALSE(twin->opaque());
+    // The upper half, 40 x 20: upright and scaled, turned, mirrored, tinted, faded.
+    auto turned = [](Vec2 c, float w, float h, float degrees) {
+        const float a = degrees * 3.14159265f / 180, cs = std::cos(a), sn = std::sin(a);
+        engine::Quad q;
+        const Vec2 corner[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+        for (int i = 0; i < 4; ++i)
+            q.corners[i] = Vec2(c.x + corner[i].x * cs - corner[i].y * sn, c.y + corner[i].x * sn + corner[i].y * cs);
+        return q;
+    };
+    struct Look {
+        engine::Quad quad;
+        Color4B tint;
+        bool flip;
+    } looks[] = {
+        {turned({120, 110}, 40, 20, 0), {255, 255, 255, 255}, false},
+        {turned({300, 130}, 100, 30, 0), {255, 255, 255, 255}, true},
+        {turned({500, 200}, 40, 20, 0), {255, 128, 0, 255}, false},
+        {turned({200, 500}, 120, 60, 30), {255, 255, 255, 255}, false},
+        {turned({450, 600}, 80, 40, 90), {0, 200, 255, 255}, true},
+        {turned({320, 900}, 160, 40, 0), {255, 255, 255, 128}, false},
+    };
+    engine::SdlRenderer& r = offscreen_.renderer();
+    Image frames[2];
+    for (int k = 0; k < 2; ++k) {
+        r.beginFrame(Color4B{30, 60, 90, 255});
+        for (const Look& l : looks)
+            r.drawTexture(k ? twin.get() : opaque.get(), engine::PixelRect{0, 0, 40, 20}, l.quad, l.tint, l.flip);
+        r.endFrame();
+        ASSERT_TRUE(r.readPixels(frames[k]));
+    }
+    EXPECT_TRUE(frames[0].rgba == frames[1].rgba);
+    SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
+    SDL_GetTextureBlendMode(r.uploaded(twin.get()), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+    // The opaque one's last batch was at full opacity.
+    r.beginFrame(Color4B{0, 0, 0, 255});
+    r.drawTexture(opaque.get(), engine::PixelRect{0, 0, 40, 20}, looks[0].quad, looks[0].tint, false);
+    r.endFrame();
+    ASSERT_TRUE(r.readPixels(frames[0]));
+    SDL_GetTextureBlendMode(r.uploaded(opaque.get()), &mode);
+    EXPECT_EQ(mode, SDL_BLENDMODE_NONE);
 }
 
 // --- text -----------------------------------------------------------------------------

@@ -29,6 +29,7 @@ struct PacedRun {
     bool vsyncWaits = false;            // the present really waits for the display
     Clock::duration vblank = kTick;     // the display's period
     std::vector<Clock::duration> stalls;  // extra work on frame i (when non-zero)
+    int presentEvery = 1;  // frames in between present nothing (they equal the last)
 
     int sleeps = 0;
     std::vector<Clock::duration> starts;
@@ -41,11 +42,12 @@ struct PacedRun {
             starts.push_back(t - origin);
             t += work;
             if (std::size_t(i) < stalls.size()) t += stalls[std::size_t(i)];
-            if (vsync && vsyncWaits && pacer.vsync()) {
+            const bool presents = i % presentEvery == 0;
+            if (presents && vsync && vsyncWaits && pacer.vsync()) {
                 const auto since = (t - origin) % vblank;
                 if (since != Clock::duration::zero()) t += vblank - since;
             }
-            const Clock::time_point wake = pacer.frameDone(t);
+            const Clock::time_point wake = presents ? pacer.frameDone(t) : pacer.frameSkipped(t);
             ASSERT_GE(wake, t) << "frame " << i;
             if (wake > t) {
                 ++sleeps;
@@ -136,6 +138,25 @@ TEST(FramePacer, VsyncThatWaitsPacesAloneAndVsyncThatDoesNotGivesWayToTheTimer) 
                 ASSERT_EQ(gap, kTick) << "frame " << i;
             }
         }
+    }
+    for (int every : {2, 5, 1000}) {
+        SCOPED_TRACE("vsync, and frames that present nothing but one in " + std::to_string(every));
+        FramePacer pacer(kTick);
+        PacedRun run;
+        run.vsync = run.vsyncWaits = true;
+        run.presentEvery = every;
+        run.go(pacer, 600);
+        EXPECT_TRUE(pacer.vsync()) << "a frame that presents nothing says nothing about vsync";
+        for (std::size_t i = 1; i < run.starts.size(); ++i)
+            ASSERT_EQ(run.starts[i] - run.starts[i - 1], kTick) << "frame " << i;
+    }
+    {
+        SCOPED_TRACE("the timer, and frames that present nothing");
+        FramePacer pacer(kTick);
+        PacedRun run;
+        run.presentEvery = 3;
+        run.go(pacer, 120);
+        for (std::size_t i = 0; i < run.starts.size(); ++i) ASSERT_EQ(run.starts[i], kTick * int(i)) << "frame " << i;
     }
     {
         SCOPED_TRACE("a missed vblank now and then is not a vsync that fails");

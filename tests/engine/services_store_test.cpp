@@ -641,3 +641,20 @@ TEST_F(ServicesStore, AStoreThatCannotBeWrittenAtStartShowsItsValuesAndKeepsThis
     EXPECT_TRUE(services_test::readAll(storePath()) == before);
     EXPECT_TRUE(asideFiles().empty());
 }
+
+// What a screen's set-up read: every read is noted, present or not, and
+// writes are not; once stopped, nothing more.
+TEST_F(ServicesStore, ReadsAreNotedWhileATraceIsSet) {
+    KeyValueStore store;
+    store.setPath(storePath());
+    store.setIntegerForKey("a", 3);
+    std::vector<std::string> read;
+    store.setReadTrace(&read);
+    store.getIntegerForKey("a", 0);
+    store.getIntegerForKey("missing", 0);
+    store.setIntegerForKey("written", 1);
+    store.getBoolForKey("sound", true);
+    store.setReadTrace(nullptr);
+    store.getIntegerForKey("after", 0);
+    EXPECT_EQ(read, (std::vector<std::string>{"a", "missing", "sound"}));
+}

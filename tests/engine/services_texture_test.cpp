@@ -1,11 +1,17 @@
 // The texture cache and the SDL2_image decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "core_test_util.h"
 #include "support/AssetRoot.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
+#include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Sprite.h"
 #include "engine/services/FileUtils.h"
@@ -552,4 +558,116 @@ TEST_F(ServicesTexture, ReleasedPicturesStayForTheSceneThatShowsThem) {
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(decoder_->calls, 4);
     EXPECT_EQ(cache().find("a.png"), again);
+}
+
+// The worker decodes in order; a picture asked for before it got there goes
+// next, and the engine's thread waits for it instead of decoding it too
+// (whenever the worker comes free: the outcome is the same).
+TEST_F(ServicesTexture, APictureAskedForBeforeTheWorkerGotThereIsDecodedThereNext) {
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false, entered = false;
+        std::vector<std::string> order;  // the worker's decodes
+    };
+    class GatedDecoder : public ImageDecoder {
+    public:
+        explicit GatedDecoder(std::shared_ptr<Gate> gate, bool worker) : gate_(std::move(gate)), worker_(worker) {}
+        bool decode(const std::string& fullPath, Image& out) override {
+            if (worker_) {
+                std::unique_lock<std::mutex> lock(gate_->mutex);
+                gate_->entered = true;
+                gate_->opened.notify_all();
+                gate_->opened.wait(lock, [this] { return gate_->open; });
+                gate_->order.push_back(fullPath.substr(fullPath.find_last_of('/') + 1));
+            }
+            return sdl_.decode(fullPath, out);
+        }
+        std::unique_ptr<ImageDecoder> newForWorker() const override {
+            return std::make_unique<GatedDecoder>(gate_, true);
+        }
+
+    private:
+        std::shared_ptr<Gate> gate_;
+        bool worker_;
+        SdlImageDecoder sdl_;
+    };
+    for (const char* n : {"c.png", "d.png", "e.png"}) dir_.write(n, pngBytes());
+    auto gate = std::make_shared<Gate>();
+    cache().setDecoder(std::make_shared<GatedDecoder>(gate, false));
+    TextureCache::Trace trace;
+    cache().setTrace(&trace);
+    cache().preload({"a.png", "c.png", "d.png", "e.png"});
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->opened.wait(lock, [&] { return gate->entered; });  // held on a.png
+    }
+    std::thread opener([gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::lock_guard<std::mutex> lock(gate->mutex);
+        gate->open = true;
+        gate->opened.notify_all();
+    });
+    Texture* e = cache().addImage("e.png");
+    opener.join();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->image().rgba, std::vector<std::uint8_t>(std::begin(kPixels), std::end(kPixels)));
+    cache().finishPreloads();
+    EXPECT_TRUE(trace.decodedHere.empty()) << "decoded on the engine's thread too";
+    std::vector<std::string> order = gate->order;
+    std::sort(order.begin(), order.end());
+    EXPECT_EQ(order, (std::vector<std::string>{"a.png", "c.png", "d.png", "e.png"})) << "each decoded once";
+    EXPECT_EQ(trace.queued, (std::vector<std::string>{"a.png", "c.png", "d.png", "e.png"}));
+    EXPECT_EQ(trace.asked, std::vector<std::string>{"e.png"});
+    EXPECT_EQ(trace.waitedFor, std::vector<std::string>{"e.png"});
+    cache().setTrace(nullptr);
+}
+
+// Decoded ahead, a picture comes with whether it is opaque, worked out on
+// the worker: asking later needs no pixels (let go of after upload).
+TEST_F(ServicesTexture, WhetherAPictureIsOpaqueComesWithItsDecodeAhead) {
+    Image solid{2, 1, {1, 2, 3, 255, 4, 5, 6, 255}};
+    ASSERT_TRUE(savePng(solid, dir_.path() + "/solid.png"));
+    auto worker = std::make_shared<WorkerDecoder>();
+    cache().setDecoder(worker);
+    cache().preload({"solid.png", "a.png"});
+    cache().finishPreloads();
+    Texture* s = cache().addImage("solid.png");
+    Texture* a = cache().addImage("a.png");
+    ASSERT_TRUE(s && a);
+    s->uploaded();
+    a->uploaded();
+    EXPECT_TRUE(s->opaque());
+    EXPECT_FALSE(a->opaque()) << "kPixels has alpha below 255";
+    EXPECT_EQ(worker->calls(), 0) << "nothing decoded again to tell";
+}
+
+// Let go of while a fading scene still shows it, then asked for ahead by the
+// screen after: kept as it is for that screen (not cached meanwhile), not
+// decoded a second time, even once the fading scene is gone; let go of
+// ahead, it goes.
+TEST_F(ServicesTexture, APictureLetGoOfButStillShownIsKeptWhenAskedForAhead) {
+    auto worker = std::make_shared<WorkerDecoder>();
+    cache().setDecoder(worker);
+    int leaving = 0;
+    Texture* a = cache().addImage("a.png");
+    Texture* b = cache().addImage("pics/b.png");
+    ASSERT_TRUE(a && b);
+    AutoreleasePool::instance().drain();
+    cache().noteUser(a, &leaving);
+    cache().noteUser(b, &leaving);
+    cache().releaseTexture("a.png");
+    cache().releaseTexture("pics/b.png");
+    cache().preload({"a.png", "pics/b.png"});
+    EXPECT_EQ(cache().preloadCount(), 0u) << "nothing to decode";
+    EXPECT_EQ(cache().find("a.png"), nullptr) << "let go of all the same";
+    cache().keepPreloadsOnly({"a.png"});
+    cache().releaseUser(&leaving);
+    cache().dropReleased();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(cache().addImage("a.png"), a) << "kept for the screen that asked for it";
+    EXPECT_EQ(cache().find("a.png"), a);
+    EXPECT_EQ(worker->calls() + *worker->onWorker, 2);
+    EXPECT_NE(cache().addImage("pics/b.png"), nullptr);
+    EXPECT_EQ(worker->calls() + *worker->onWorker, 3) << "let go of ahead: decoded again";
 }

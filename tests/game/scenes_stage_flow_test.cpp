@@ -598,10 +598,15 @@ TEST_F(StageFlowTest, ARoomLetsGoOfPicturesDecodedAheadForOtherRooms) {
     stage_flow::preloadRoom(15);  // a room with no door into or out of 26's
     stage_flow::preloadRoom(26);
     ASSERT_NE(GamePlayScene::sceneWithGameModeTag(26), nullptr);
+    ASSERT_NE(GamePlayScene::sharedScene(), nullptr);
     cache.finishPreloads();
     std::set<std::string> wanted;
-    for (int room : {26, 25, 27, 28})
-        for (const std::string& n : stage_flow::roomPreloadList(room)) wanted.insert(n);
+    for (const std::string& n : stage_flow::roomPreloadList(26)) wanted.insert(n);
+    for (const play::DoorRule& door : play::doorRules())
+        if (door.room == 26)
+            for (const play::DoorCell& c : door.cells)
+                for (const std::string& n : play::picturesOnTheWayTo(*GamePlayScene::sharedScene(), door.destination, c.entry))
+                    wanted.insert(n);
     for (const std::string& n : stage_flow::roomPreloadList(15)) {
         if (wanted.count(n) || cache.find(n)) continue;
         SCOPED_TRACE(n);

@@ -37,4 +37,15 @@ FramePacer::Clock::time_point FramePacer::frameDone(Clock::time_point now) {
     return now < due ? due : now;
 }
 
+FramePacer::Clock::time_point FramePacer::frameSkipped(Clock::time_point now) {
+    if (!vsync_) return frameDone(now);
+    const Clock::time_point due = frameStart_ + tick_;
+    if (now > due + tick_ * kLateTicks) {
+        frameStart_ = now;
+        return now;
+    }
+    frameStart_ = now < due ? due : now;
+    return frameStart_;
+}
+
 }  // namespace engine

@@ -28,6 +28,9 @@ public:
     // The frame was presented at `now`: the time to sleep until before the
     // next frame starts (`now` itself when it may start at once).
     Clock::time_point frameDone(Clock::time_point now);
+    // The frame presented nothing (it equals the last one): it did not wait
+    // for the display, and that says nothing about vsync. It lasts its tick.
+    Clock::time_point frameSkipped(Clock::time_point now);
 
     bool vsync() const { return vsync_; }
     Clock::duration tick() const { return tick_; }

@@ -8,6 +8,8 @@ namespace engine {
 
 void drawRawFrame(SdlRenderer& renderer, const std::vector<RawSprite>& sprites, Color4B clear) {
     SDL_Renderer* sdl = renderer.sdl();
+    // Drawn past the renderer's frames: its pixels are what this leaves.
+    renderer.invalidate();
     SDL_SetRenderTarget(sdl, renderer.target());
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl, clear.r, clear.g, clear.b, clear.a);

@@ -68,7 +68,11 @@ bool SdlPlatform::init(const Options& options) {
         if (!askForAspect(window_, kDesignW, kDesignH))
             ENGINE_LOGI(kTag, "the window system takes no aspect hint: any window shape shows bars");
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, kDesignW, kDesignH);
+    // Headless, nobody sees a frame until its pixels are read; in a window an
+    // unchanged frame is not drawn or presented again.
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, kDesignW, kDesignH, Size(kDesignW, kDesignH),
+                                              headless_ ? SdlRenderer::Rasterise::OnRead
+                                                        : SdlRenderer::Rasterise::OnChange);
     if (!renderer_->ok()) return false;
     pacer_.start(FramePacer::Clock::now(), !headless_ && startVsync());
     return true;
@@ -144,10 +148,20 @@ void SdlPlatform::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
             // Drawn again: back, unless SDL still counts it minimised.
             if (!window_ || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) setBackground(false);
+            if (renderer_) renderer_->repaint();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            if (renderer_) renderer_->repaint();
             break;
         default:
             break;
         }
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The frame target lost its pixels: the next frame draws it afresh.
+        if (renderer_) renderer_->invalidate();
         break;
     default:
         break;
@@ -238,15 +252,17 @@ void SdlPlatform::toggleFullscreen() {
         ENGINE_LOGW(kTag, "cannot switch full screen: %s", SDL_GetError());
 }
 
-void SdlPlatform::present() {
-    if (!headless_ && renderer_) renderer_->present();
+bool SdlPlatform::present() {
+    presented_ = !headless_ && renderer_ && renderer_->present();
+    return presented_;
 }
 
 void SdlPlatform::pace() {
     if (headless_) return;
     const bool vsync = pacer_.vsync();
     const FramePacer::Clock::time_point now = FramePacer::Clock::now();
-    const FramePacer::Clock::time_point wake = pacer_.frameDone(now);
+    // A frame that presented nothing did not wait for the display.
+    const FramePacer::Clock::time_point wake = presented_ ? pacer_.frameDone(now) : pacer_.frameSkipped(now);
     if (vsync && !pacer_.vsync()) SDL_RenderSetVSync(sdl_, 0);
     if (wake > now) std::this_thread::sleep_until(wake);
 }

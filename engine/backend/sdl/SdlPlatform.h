@@ -5,7 +5,8 @@
 // it can (X11); the mouse as touch 0 in design points (y up) through the same
 // fit, a press on a bar touching nothing; Esc and Backspace as the back key;
 // F11 for full screen. Frames are paced to 60 Hz by sleeping: on the
-// display's vsync where the renderer offers it at 60 Hz, else on a timer.
+// display's vsync where the renderer offers it at 60 Hz, else on a timer; a
+// frame equal to the last is not presented and sleeps out its tick.
 // Headless: the offscreen video driver and the software renderer, no window
 // on any display, no pacing.
 //
@@ -50,8 +51,10 @@ public:
     bool inBackground() const { return background_; }
     // Sleeps until the window system has an event (at most a tenth of a second).
     void waitForEvents();
-    // Shows the last frame (windowed only).
-    void present();
+    // Shows the last frame (windowed only) when it differs from the one
+    // shown, or the window needs it again (exposed, resized); true when it
+    // presented.
+    bool present();
     // Sleeps until the next 60 Hz tick (windowed only).
     void pace();
     // True while frames wait for the display's vsync.
@@ -82,6 +85,7 @@ private:
     unsigned backKeysDown_ = 0;  // one bit per back key whose press was delivered
     bool background_ = false;
     bool videoStarted_ = false;
+    bool presented_ = false;  // by the last present()
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

@@ -19,20 +19,28 @@
 
 namespace engine {
 
-namespace {
-const char* kTag = "renderer";
-
 // The SDL texture of one engine texture, tied to the renderer that made it.
+// A renderer that keeps frames to draw later notes itself on the textures
+// they show before it uploads them.
 struct SdlTextureData : Texture::BackendData {
     std::weak_ptr<SdlRenderer::Token> owner;
-    SDL_Texture* texture = nullptr;
+    SDL_Texture* texture = nullptr;  // null: not uploaded yet
     std::uint64_t generation = 0;
+    std::uint64_t textureId = 0;
     int width = 0, height = 0;
+    bool opaque = false;
     ~SdlTextureData() override {
         // A destroyed renderer has already freed its textures.
         if (texture && !owner.expired()) SDL_DestroyTexture(texture);
     }
+    void pixelsChanging() override {
+        if (auto token = owner.lock(); token && token->renderer) token->renderer->pixelsChanging(textureId);
+    }
 };
+
+namespace {
+const char* kTag = "renderer";
+
 // A file the PNG encoder writes through, keeping the first write error.
 struct CheckedFile {
     std::FILE* f;
@@ -82,10 +90,28 @@ Uint32 targetFormat(SDL_Renderer* sdl) {
 }
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, Size design)
-    : sdl_(sdl), targetW_(targetWidth), targetH_(targetHeight), design_(design),
+bool SdlRenderer::Command::operator==(const Command& o) const {
+    if (textureId != o.textureId || generation != o.generation || color.r != o.color.r || color.g != o.color.g ||
+        color.b != o.color.b || color.a != o.color.a)
+        return false;
+    return std::memcmp(x, o.x, sizeof x) == 0 && std::memcmp(y, o.y, sizeof y) == 0 &&
+           std::memcmp(u, o.u, sizeof u) == 0 && std::memcmp(v, o.v, sizeof v) == 0;
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, Size design, Rasterise mode)
+    : sdl_(sdl), targetW_(targetWidth), targetH_(targetHeight), design_(design), mode_(mode),
       token_(std::make_shared<Token>()) {
+    token_->renderer = this;
     if (!sdl_) return;
+    if (mode_ == Rasterise::OnChange) {
+        // The software renderer cuts fractions off in its own float sums:
+        // its quads stay as they are.
+        SDL_RendererInfo info;
+        const bool software =
+            SDL_GetRendererInfo(sdl_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+        snap_ = software ? Snap::None : Snap::PixelCentres;
+        partialRedraw_ = !software;
+    }
     target_ = SDL_CreateTexture(sdl_, targetFormat(sdl_), SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
     if (!target_) {
         ENGINE_LOGE(kTag, "cannot make the %d x %d frame target: %s", targetW_, targetH_, SDL_GetError());
@@ -99,9 +125,12 @@ SdlRenderer::SdlRenderer(SDL_Renderer* sdl, int targetWidth, int targetHeight, S
     SDL_SetRenderTarget(sdl_, nullptr);
     vertices_.reserve(4 * 512);
     indices_.reserve(6 * 512);
+    current_.reserve(256);
+    last_.reserve(256);
 }
 
 SdlRenderer::~SdlRenderer() {
+    token_->renderer = nullptr;
     token_.reset();
     if (target_) SDL_DestroyTexture(target_);
 }
@@ -112,21 +141,16 @@ Vec2 SdlRenderer::toPixels(Vec2 p) const {
 
 void SdlRenderer::beginFrame(Color4B clear) {
     if (!target_) return;
-    SDL_SetRenderTarget(sdl_, target_);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(sdl_);
-    vertices_.clear();
-    indices_.clear();
-    batchTexture_ = nullptr;
-    calls_ = 0;
+    current_.clear();
+    currentHeld_.clear();
+    currentClear_ = clear;
     inFrame_ = true;
 }
 
 SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     auto* data = dynamic_cast<SdlTextureData*>(texture->backendData());
     const bool ours = data && !data->owner.expired() && data->owner.lock() == token_;
-    if (ours && data->generation == texture->generation()) return data->texture;
+    if (ours && data->texture && data->generation == texture->generation()) return data->texture;
 
     const Image& img = texture->image();
     if (img.width <= 0 || img.height <= 0 ||
@@ -134,10 +158,12 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
         return nullptr;
     // A batch may still refer to the pixels about to change.
     flush();
+    const bool opaque = texture->opaque();
     if (ours && data->texture && data->width == img.width && data->height == img.height) {
         SDL_UpdateTexture(data->texture, nullptr, img.rgba.data(), img.width * 4);
         texture->uploaded();
         data->generation = texture->generation();
+        data->opaque = opaque;
         ++uploads_;
         return data->texture;
     }
@@ -154,27 +180,211 @@ SDL_Texture* SdlRenderer::textureFor(Texture* texture) {
     fresh->owner = token_;
     fresh->texture = t;
     fresh->generation = texture->generation();
+    fresh->textureId = texture->id();
     fresh->width = img.width;
     fresh->height = img.height;
+    fresh->opaque = opaque;
     texture->setBackendData(std::move(fresh));
     ++uploads_;
     return t;
 }
 
-void SdlRenderer::push(SDL_Texture* tex, const Quad& q, Color4B c, float u0, float v0, float u1, float v1) {
-    if (tex != batchTexture_ || vertices_.size() > 4 * 4096) {
-        flush();
-        batchTexture_ = tex;
+void SdlRenderer::record(Texture* texture, const Quad& q, Color4B c, float u0, float v0, float u1, float v1) {
+    Command cmd;
+    cmd.texture = texture;
+    if (texture) {
+        cmd.textureId = texture->id();
+        cmd.generation = texture->generation();
+        currentHeld_.emplace_back(texture);
+        if (mode_ == Rasterise::OnRead) {
+            // Noted on the texture, so that new pixels draw this frame first.
+            auto* data = dynamic_cast<SdlTextureData*>(texture->backendData());
+            if (!data || data->owner.lock() != token_) {
+                auto fresh = std::make_unique<SdlTextureData>();
+                fresh->owner = token_;
+                fresh->textureId = texture->id();
+                texture->setBackendData(std::move(fresh));
+            }
+        }
     }
-    const SDL_Color col{c.r, c.g, c.b, c.a};
+    cmd.color = c;
     // bl, br, tr, tl; texture rows run top to bottom.
     const float us[4] = {u0, u1, u1, u0};
     const float vs[4] = {v1, v1, v0, v0};
-    const int base = int(vertices_.size());
     for (int i = 0; i < 4; ++i) {
-        Vec2 p = toPixels(q.corners[i]);
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, col, SDL_FPoint{us[i], vs[i]}});
+        const Vec2 p = toPixels(q.corners[i]);
+        cmd.x[i] = p.x;
+        cmd.y[i] = p.y;
+        cmd.u[i] = us[i];
+        cmd.v[i] = vs[i];
     }
+    if (snap_ != Snap::None && texture) snapToPixels(cmd, texture);
+    current_.push_back(cmd);
+}
+
+namespace {
+// Where a GPU puts an edge at `v`: it covers the pixels whose centres lie
+// inside, so the edge lands on the first centre at or past it. A centre on
+// the edge itself is left as it is (which side takes it is the GPU's own
+// rule).
+bool snapped(float v, float& out) {
+    if (v - std::floor(v) == 0.5f) return false;
+    out = std::ceil(v - 0.5f);
+    return true;
+}
+}  // namespace
+
+void SdlRenderer::snapToPixels(Command& c, const Texture* texture) const {
+    // An upright quad drawing its picture one texel to one pixel (mirrored
+    // or not, nearest texel): moved by less than the rasteriser can tell,
+    // it draws the same pixels, so it is kept on the pixel it lands on and
+    // compares equal to the frame before.
+    if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) return;
+    // Sizes in whole texels, up to the rounding of the corners' sums.
+    const float w = std::round(std::fabs(c.u[1] - c.u[0]) * float(texture->pixelWidth()));
+    const float h = std::round(std::fabs(c.v[0] - c.v[3]) * float(texture->pixelHeight()));
+    constexpr float kNear = 1.0f / 256;
+    if (w < 1 || h < 1 || std::fabs(c.x[1] - c.x[0] - w) > kNear || std::fabs(c.y[0] - c.y[3] - h) > kNear) return;
+    float x = 0, y = 0;
+    if (!snapped(c.x[0], x) || !snapped(c.y[3], y)) return;
+    c.x[0] = c.x[3] = x;
+    c.x[1] = c.x[2] = x + w;
+    c.y[3] = c.y[2] = y;
+    c.y[0] = c.y[1] = y + h;
+}
+
+void SdlRenderer::drawTexture(Texture* texture, const PixelRect& src, const Quad& dst, Color4B tint, bool flipX) {
+    if (!inFrame_ || !texture || tint.a == 0) return;
+    const float tw = float(texture->pixelWidth()), th = float(texture->pixelHeight());
+    if (tw <= 0 || th <= 0) return;
+    float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
+    const float v0 = src.y / th, v1 = (src.y + src.h) / th;
+    if (flipX) std::swap(u0, u1);
+    record(texture, dst, tint, u0, v0, u1, v1);
+}
+
+void SdlRenderer::drawSolid(const Quad& dst, Color4B color) {
+    if (!inFrame_ || color.a == 0) return;
+    record(nullptr, dst, color, 0, 0, 0, 0);
+}
+
+void SdlRenderer::endFrame() {
+    if (!inFrame_) return;
+    inFrame_ = false;
+    const bool sameClear = haveLast_ && currentClear_.r == lastClear_.r && currentClear_.g == lastClear_.g &&
+                           currentClear_.b == lastClear_.b && currentClear_.a == lastClear_.a;
+    const bool same = sameClear && current_ == last_;
+    // Where the frame differs from the one the target holds: the quads that
+    // changed, where they were and where they are now.
+    SDL_Rect dirty{0, 0, 0, 0};
+    bool partial = false;
+    if (partialRedraw_ && !same && sameClear && drawn_ && mode_ == Rasterise::OnChange &&
+        current_.size() == last_.size()) {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (std::size_t i = 0; i < current_.size(); ++i) {
+            if (current_[i] == last_[i]) continue;
+            for (const Command* c : {&current_[i], &last_[i]})
+                for (int k = 0; k < 4; ++k) {
+                    x0 = std::min(x0, c->x[k]);
+                    y0 = std::min(y0, c->y[k]);
+                    x1 = std::max(x1, c->x[k]);
+                    y1 = std::max(y1, c->y[k]);
+                }
+        }
+        // A pixel's margin for the rasteriser's rounding at the edges.
+        const int left = std::max(0, int(std::floor(x0)) - 1), top = std::max(0, int(std::floor(y0)) - 1);
+        const int right = std::min(targetW_, int(std::ceil(x1)) + 1), bottom = std::min(targetH_, int(std::ceil(y1)) + 1);
+        dirty = SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+        partial = std::int64_t(dirty.w) * dirty.h * 4 < std::int64_t(targetW_) * targetH_ * 3;
+    }
+    // The new list is kept either way: it holds the textures it shows.
+    current_.swap(last_);
+    currentHeld_.swap(lastHeld_);
+    lastClear_ = currentClear_;
+    haveLast_ = true;
+    current_.clear();
+    currentHeld_.clear();
+    if (same && mode_ != Rasterise::EveryFrame) return;
+    if (mode_ == Rasterise::OnRead) {
+        drawn_ = false;
+        return;
+    }
+    rasterise(partial ? &dirty : nullptr);
+}
+
+void SdlRenderer::rasterise(const SDL_Rect* region) {
+    SDL_SetRenderTarget(sdl_, target_);
+    SDL_SetRenderDrawColor(sdl_, lastClear_.r, lastClear_.g, lastClear_.b, lastClear_.a);
+    if (region) {
+        // Only the part that changed is drawn again, every quad clipped to it.
+        SDL_RenderSetClipRect(sdl_, region);
+        SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(sdl_, region);
+        ++partialRedraws_;
+    } else {
+        SDL_RenderClear(sdl_);
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    batchBlend_ = true;
+    calls_ = 0;
+    for (const Command& c : last_) {
+        SDL_Texture* t = nullptr;
+        bool blend = true;
+        if (c.texture) {
+            t = textureFor(c.texture);
+            if (!t) continue;
+            const auto* data = static_cast<const SdlTextureData*>(c.texture->backendData());
+            blend = !(data->opaque && c.color.a == 255);
+        }
+        push(t, blend, c);
+    }
+    flush();
+    batchTexture_ = nullptr;
+    lastCalls_ = calls_;
+    if (region) SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    ++rasterised_;
+    drawn_ = true;
+    presentDue_ = true;
+    // Drawn: the textures need no holding past their nodes now.
+    if (mode_ != Rasterise::OnRead) lastHeld_.clear();
+}
+
+void SdlRenderer::pixelsChanging(std::uint64_t textureId) {
+    if (drawn_ || mode_ != Rasterise::OnRead) return;
+    for (const Command& c : last_)
+        if (c.texture && c.textureId == textureId) {
+            rasterise();
+            return;
+        }
+}
+
+void SdlRenderer::invalidate() {
+    haveLast_ = false;
+    drawn_ = true;
+    presentDue_ = true;
+    last_.clear();
+    lastHeld_.clear();
+}
+
+SDL_Texture* SdlRenderer::target() {
+    if (!drawn_) rasterise();
+    return target_;
+}
+
+void SdlRenderer::push(SDL_Texture* tex, bool blend, const Command& c) {
+    if (tex != batchTexture_ || blend != batchBlend_ || vertices_.size() > 4 * 4096) {
+        flush();
+        batchTexture_ = tex;
+        batchBlend_ = blend;
+    }
+    const SDL_Color col{c.color.r, c.color.g, c.color.b, c.color.a};
+    const int base = int(vertices_.size());
+    for (int i = 0; i < 4; ++i)
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{c.x[i], c.y[i]}, col, SDL_FPoint{c.u[i], c.v[i]}});
     // Split along the top-left / bottom-right diagonal, the second triangle
     // holding both ends: SDL's software renderer then draws an upright quad
     // as one rectangle copy instead of two triangles.
@@ -183,36 +393,12 @@ void SdlRenderer::push(SDL_Texture* tex, const Quad& q, Color4B c, float u0, flo
 
 void SdlRenderer::flush() {
     if (vertices_.empty()) return;
+    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, batchBlend_ ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderGeometry(sdl_, batchTexture_, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
     ++calls_;
     vertices_.clear();
     indices_.clear();
-}
-
-void SdlRenderer::drawTexture(Texture* texture, const PixelRect& src, const Quad& dst, Color4B tint, bool flipX) {
-    if (!inFrame_ || !texture || tint.a == 0) return;
-    SDL_Texture* t = textureFor(texture);
-    if (!t) return;
-    const float tw = float(texture->pixelWidth()), th = float(texture->pixelHeight());
-    float u0 = src.x / tw, u1 = (src.x + src.w) / tw;
-    const float v0 = src.y / th, v1 = (src.y + src.h) / th;
-    if (flipX) std::swap(u0, u1);
-    push(t, dst, tint, u0, v0, u1, v1);
-}
-
-void SdlRenderer::drawSolid(const Quad& dst, Color4B color) {
-    if (!inFrame_ || color.a == 0) return;
-    push(nullptr, dst, color, 0, 0, 0, 0);
-}
-
-void SdlRenderer::endFrame() {
-    if (!inFrame_) return;
-    flush();
-    batchTexture_ = nullptr;
-    lastCalls_ = calls_;
-    SDL_SetRenderTarget(sdl_, nullptr);
-    inFrame_ = false;
 }
 
 PictureRect fitPicture(int width, int height, Size design) {
@@ -233,8 +419,10 @@ PictureRect fitPicture(int width, int height, Size design) {
     return r;
 }
 
-void SdlRenderer::present() {
-    if (!target_) return;
+bool SdlRenderer::present() {
+    if (!target_) return false;
+    if (!drawn_) rasterise();
+    if (mode_ == Rasterise::OnChange && !presentDue_) return false;
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -245,6 +433,9 @@ void SdlRenderer::present() {
         if (r.w > 0 && r.h > 0) SDL_RenderCopy(sdl_, target_, nullptr, &dst);
     }
     SDL_RenderPresent(sdl_);
+    presentDue_ = false;
+    ++presents_;
+    return true;
 }
 
 bool SdlRenderer::readPresented(Image& out) {
@@ -268,7 +459,7 @@ bool SdlRenderer::readPresented(Image& out) {
 bool SdlRenderer::readPixels(Image& out) {
     out = Image();
     if (!target_) return false;
-    if (inFrame_) flush();
+    if (!drawn_) rasterise();
     SDL_Texture* previous = SDL_GetRenderTarget(sdl_);
     SDL_SetRenderTarget(sdl_, target_);
     out.width = targetW_;
@@ -387,7 +578,8 @@ bool savePng(const Image& image, const std::string& path) {
 
 // --- offscreen -------------------------------------------------------------------
 
-OffscreenRenderer::OffscreenRenderer(int width, int height, int outputWidth, int outputHeight) {
+OffscreenRenderer::OffscreenRenderer(int width, int height, int outputWidth, int outputHeight,
+                                     SdlRenderer::Rasterise mode) {
     // Frames are drawn into the renderer's target and read from there; the
     // surface it presents onto is never shown, so one pixel does unless a
     // test looks at it.
@@ -398,7 +590,7 @@ OffscreenRenderer::OffscreenRenderer(int width, int height, int outputWidth, int
         ENGINE_LOGE(kTag, "cannot make a software renderer: %s", SDL_GetError());
         return;
     }
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, width, height);
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, width, height, Size(640, 1136), mode);
 }
 
 OffscreenRenderer::~OffscreenRenderer() {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/services/Log.h"
+#include "platform/LocAssets.h"
 #include "play/board/BirdClass.h"
 #include "play/board/BoardRules.h"
 #include "play/board/GamePlayScene.h"
@@ -46,36 +47,41 @@ struct Entry {
 };
 
 // Reads entry `index` (from 1); false, with a log line naming the file and
-// the entry, when it is not one the board can build.
-bool readEntry(const Value& value, int index, const char* file, Entry& out) {
+// the entry (unless `quiet`), when it is not one the board can build.
+bool readEntry(const Value& value, int index, const char* file, Entry& out, bool quiet = false) {
+#define ENGINE_LOGW_UNLESS_QUIET(...) \
+    do {                              \
+        if (!quiet) ENGINE_LOGW(__VA_ARGS__); \
+    } while (0)
     if (value.getType() != Value::Type::Map) {
-        ENGINE_LOGW("board", "%s entry %d: not a dictionary; skipped", file, index);
+        ENGINE_LOGW_UNLESS_QUIET("board", "%s entry %d: not a dictionary; skipped", file, index);
         return false;
     }
     const ValueMap& m = value.asValueMap();
     auto t = m.find("type");
     if (t == m.end() || t->second.getType() != Value::Type::String) {
-        ENGINE_LOGW("board", "%s entry %d: no \"type\" string; skipped", file, index);
+        ENGINE_LOGW_UNLESS_QUIET("board", "%s entry %d: no \"type\" string; skipped", file, index);
         return false;
     }
     const std::string typeName = t->second.asString();
     const std::optional<board::PieceType> type = board::pieceType(typeName);
     if (!type) {
-        ENGINE_LOGW("board", "%s entry %d: unknown type \"%s\"; skipped", file, index, typeName.c_str());
+        ENGINE_LOGW_UNLESS_QUIET("board", "%s entry %d: unknown type \"%s\"; skipped", file, index, typeName.c_str());
         return false;
     }
     if (!intField(m, "position_x", out.x) || !intField(m, "position_y", out.y)) {
-        ENGINE_LOGW("board", "%s entry %d (%s): \"position_x\" or \"position_y\" missing or not a number; skipped",
+        ENGINE_LOGW_UNLESS_QUIET("board", "%s entry %d (%s): \"position_x\" or \"position_y\" missing or not a number; skipped",
                     file, index, typeName.c_str());
         return false;
     }
     if (const char* problem = board::positionProblem(*type, out.x, out.y)) {
-        ENGINE_LOGW("board", "%s entry %d (%s at %d, %d): %s; skipped", file, index, typeName.c_str(), out.x, out.y,
+        ENGINE_LOGW_UNLESS_QUIET("board", "%s entry %d (%s at %d, %d): %s; skipped", file, index, typeName.c_str(), out.x, out.y,
                     problem);
         return false;
     }
     out.type = *type;
     return true;
+#undef ENGINE_LOGW_UNLESS_QUIET
 }
 
 void markFootprint(board::Grid& grid, const Entry& e) {
@@ -85,6 +91,22 @@ void markFootprint(board::Grid& grid, const Entry& e) {
 }
 
 }  // namespace
+
+std::vector<int> GamePlayScene::pieceKindsOf(int room) {
+    std::vector<int> kinds;
+    const play::RoomInfo* info = play::roomInfo(room);
+    if (!info || !info->stageFile) return kinds;
+    const ValueVector entries = LocAssets::getInstance()->getValueVectorFromFile(info->stageFile);
+    if (entries.size() > board::kMaxRoomEntries) return kinds;
+    int index = 0;
+    for (const Value& value : entries) {
+        Entry e;
+        if (readEntry(value, ++index, info->stageFile, e, true) && e.type.makesPiece &&
+            e.type.kind != play::kZeroBlockTag)
+            kinds.push_back(e.type.kind);
+    }
+    return kinds;
+}
 
 void GamePlayScene::applyCellRules(int phase) {
     const int room = getGameModeTag();

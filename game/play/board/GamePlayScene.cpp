@@ -1,11 +1,13 @@
 #include "play/board/GamePlayScene.h"
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
 #include "engine/services/Log.h"
 #include "platform/NativeManager.h"
 #include "platform/SavedDataHandler.h"
 #include "play/board/BirdClass.h"
 #include "play/board/RoomTable.h"
+#include "play/interactions/ExitsAndDoors.h"
 #include "play/items/ItemClass.h"
 
 using namespace engine;
@@ -61,6 +63,17 @@ int GamePlayScene::storedInt(const char* key) { return SavedDataHandler::sharedS
 
 void GamePlayScene::storeInt(const char* key, int value) {
     SavedDataHandler::sharedSavedDataHandler()->changeStageCleared(value, key);
+    // What the rooms behind the doors show may follow the key: their
+    // decode-ahead is worked out again at the start of the next frame.
+    GamePlayScene* scene = gamePlaySceneInstance;
+    if (!scene || !scene->isRunning() || scene->leavingScene || scene->clearStarted || scene->decodeAheadDue) return;
+    scene->decodeAheadDue = true;
+    Director::getInstance()->post([] {
+        GamePlayScene* s = gamePlaySceneInstance;
+        if (!s || !s->decodeAheadDue) return;
+        s->decodeAheadDue = false;
+        if (s->isRunning() && !s->leavingScene && !s->clearStarted) play::decodeDoorsAhead(*s);
+    });
 }
 
 unsigned GamePlayScene::playSound(const std::string& file) {

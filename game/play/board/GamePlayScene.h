@@ -246,6 +246,9 @@ public:
     // Reads the stored integer (0 when absent) and stores one (flushed).
     static int storedInt(const char* key);
     static void storeInt(const char* key, int value);
+    // The kinds of the pieces the board building makes from a room's file
+    // (read quietly: the building reports what it skips).
+    static std::vector<int> pieceKindsOf(int room);
     // Room 17: the lever's duct switch between fans 1 and 3 and fan 2.
     void stage17_dact();
 
@@ -373,6 +376,7 @@ public:
     // The scene is on its way out (back button, room change, ending): the
     // poller no longer reopens the HUD.
     bool leavingScene = false;
+    bool decodeAheadDue = false;  // a key was stored: decodeDoorsAhead runs next frame
     // The clear's hand-over asked the host for the end-of-stage ad, and the
     // progress step has run (each at most once per visit).
     bool endAdRequested = false;

@@ -58,7 +58,7 @@ bool GamePlayScene::init() {
     buttonsEnabled = false;
     landingSoundState = 0;
     schedule([this](float dt) { rewardAdUpdate(dt); }, 0.5f, kHostPoller);
-    play::decodeDoorsAhead(getGameModeTag());
+    play::decodeDoorsAhead(*this);
     return true;
 }
 

@@ -11,9 +11,11 @@ using namespace engine;
 
 namespace play {
 
-bool KeyTest::holds() const {
+bool KeyTest::holds() const { return holds(GamePlayScene::storedInt); }
+
+bool KeyTest::holds(const KeyReader& read) const {
     if (!key) return false;
-    const int v = GamePlayScene::storedInt(key);
+    const int v = read(key);
     switch (op) {
         case Op::NonZero: return v != 0;
         case Op::Zero: return v == 0;

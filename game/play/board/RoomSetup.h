@@ -5,6 +5,7 @@
 // keys in ways the data cannot say. One file per group of rooms under
 // rooms/ fills these in; applyRoomSetup reads them.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -27,12 +28,17 @@ inline constexpr Place cellAt(int x, int y) { return {Place::From::Cell, float(x
 inline constexpr Place fromCentre(float dx, float dy) { return {Place::From::Centre, dx, dy}; }
 
 // A stored key compared with a value.
+// Reads a stored integer (0 when absent).
+using KeyReader = std::function<int(const char* key)>;
+
 struct KeyTest {
     enum class Op { NonZero, Zero, Equals, NotEquals };
     const char* key = nullptr;  // null: no test (never holds)
     Op op = Op::NonZero;
     int value = 0;
     bool holds() const;
+    // With the keys as `read` gives them.
+    bool holds(const KeyReader& read) const;
 };
 inline KeyTest keyNonZero(const char* key) { return {key, KeyTest::Op::NonZero, 0}; }
 inline KeyTest keyZero(const char* key) { return {key, KeyTest::Op::Zero, 0}; }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "play/board/RoomSetup.h"
+
 namespace engine {
 class Scene;
 }
@@ -19,6 +21,10 @@ namespace play {
 void preloadRoom(int room);
 // The pictures preloadRoom decodes for a room.
 std::vector<std::string> roomPreloadList(int room);
+// The pictures a room's build asks for with the keys as `keys` gives them.
+std::vector<std::string> roomBuildPictures(int room, const KeyReader& keys);
+// The pictures a room's close-ups show, decoded ahead once it is built.
+const std::vector<std::string>& roomCloseUpPictures(int room);
 // The true ending's lead-in; null when it cannot be made.
 engine::Scene* trueEndingScene();
 // The stage select; null when it cannot be made.

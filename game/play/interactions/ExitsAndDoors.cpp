@@ -10,6 +10,7 @@
 #include "play/board/GamePlayScene.h"
 #include "play/board/StageExits.h"
 #include "play/interactions/Conventions.h"
+#include "play/items/ItemClass.h"
 
 using namespace engine;
 
@@ -152,7 +153,12 @@ void leaveByDoor(GamePlayScene& scene, const DoorRule& door, int entry) {
     clearCarriedItems();
     if (entry != kEntryUnchanged) storeEntryNumber(entry);
     storeCarriedItems(scene);
-    for (const std::string& name : door.textures) TextureCache::instance().removeTextureForKey(name);
+    // What the next room shows as well stays cached: it was decoded once.
+    // The rest is let go of, but handed back to this scene while it fades
+    // out (its loops ask for their frames again).
+    const std::vector<std::string> next = play::roomPreloadList(door.destination);
+    for (const std::string& name : door.textures)
+        if (!std::binary_search(next.begin(), next.end(), name)) TextureCache::instance().releaseTexture(name);
     goToRoom(scene, door.destination);
 }
 
@@ -204,21 +210,54 @@ void trueEndingTrigger(GamePlayScene& scene, BirdClass& hero) {
 
 }  // namespace
 
-void decodeDoorsAhead(int room) {
-    std::vector<int> next;
-    for (const DoorRule& r : doorRules())
-        if (r.room == room && std::find(next.begin(), next.end(), r.destination) == next.end())
-            next.push_back(r.destination);
-    // What an earlier room asked for and this one will not show goes.
-    std::vector<std::string> keep = play::roomPreloadList(room);
+const std::vector<PassageRule>& passageRules() {
+    static const std::vector<PassageRule> rules = {
+        {19, 20, 1}, {20, 19, 1},                 // the warps
+        {21, 22, 1}, {21, 23, 2}, {21, 24, 3},  // room 21's three ways down
+        {33, 34, 1}, {36, 37, 1},                 // the passages taken by tapping
+        {44, 45, kEntryUnchanged},               // the way down into the last room
+    };
+    return rules;
+}
+
+std::vector<std::string> picturesOnTheWayTo(const GamePlayScene& scene, int room, int entry) {
+    // The bar is stored as it stands on the way out, empty slots as 1.
+    std::vector<int> bar;
+    for (ItemClass* item : scene.heldItems)
+        if (bar.size() < 6) bar.push_back(item->itemId());
+    bar.resize(6, 1);
+    return play::roomBuildPictures(room, [entry, bar](const char* key) {
+        const std::string k = key;
+        if (k == "stage_move_bool" && entry != kEntryUnchanged) return entry;
+        if (k.size() == 7 && k.rfind("item_0", 0) == 0 && k[6] >= '1' && k[6] <= '6') return bar[std::size_t(k[6] - '1')];
+        return GamePlayScene::storedInt(key);
+    });
+}
+
+void decodeDoorsAhead(const GamePlayScene& scene) {
+    const int room = GamePlayScene::getGameModeTag();
     std::vector<std::string> ahead;
-    for (int to : next) {
-        const std::vector<std::string> theirs = play::roomPreloadList(to);
+    auto add = [&](int to, int entry) {
+        const std::vector<std::string> theirs = picturesOnTheWayTo(scene, to, entry);
         ahead.insert(ahead.end(), theirs.begin(), theirs.end());
-    }
+    };
+    for (const DoorRule& r : doorRules())
+        if (r.room == room)
+            for (const DoorCell& c : r.cells) add(r.destination, c.entry);
+    for (const PassageRule& r : passageRules())
+        if (r.room == room) add(r.destination, r.entry);
+    std::sort(ahead.begin(), ahead.end());
+    ahead.erase(std::unique(ahead.begin(), ahead.end()), ahead.end());
+    // What an earlier screen asked for and neither this room nor the next
+    // ones show goes.
+    const std::vector<std::string>& closeUps = play::roomCloseUpPictures(room);
+    std::vector<std::string> keep = play::roomPreloadList(room);
     keep.insert(keep.end(), ahead.begin(), ahead.end());
+    keep.insert(keep.end(), closeUps.begin(), closeUps.end());
     TextureCache::instance().keepPreloadsOnly(keep);
+    // The way out first, then the room's close-ups.
     TextureCache::instance().preload(ahead);
+    TextureCache::instance().preload(closeUps);
 }
 
 void exitAndDoorTests(GamePlayScene& scene, BirdClass& hero) {

@@ -40,9 +40,24 @@ const ExitRule* exitAt(int room, int x, int y);
 // The door of a cell, and its entry number through `entry`.
 const DoorRule* doorAt(int room, int x, int y, int* entry = nullptr);
 
-// Starts decoding the rooms this room's doors lead to, so that a door's
-// frame builds from decoded pictures; lets go of other rooms' ones.
-void decodeDoorsAhead(int room);
+// A way out of a room that a script takes (not a door cell): the room it
+// leads to and the entry number stored on the way (kEntryUnchanged: none).
+struct PassageRule {
+    int room;
+    int destination;
+    int entry;
+};
+const std::vector<PassageRule>& passageRules();
+
+// The pictures the build of `room` asks for when `scene` is left for it with
+// entry number `entry` (kEntryUnchanged: as stored) and its item bar as it
+// stands: what a door or passage of that scene decodes ahead.
+std::vector<std::string> picturesOnTheWayTo(const GamePlayScene& scene, int room, int entry);
+// Starts decoding what the builds behind the scene's doors and passages ask
+// for, with the keys as they stand, so that leaving builds from decoded
+// pictures, then the room's close-ups; lets go of what was decoded ahead for
+// anything else. Run as the scene is built and again whenever it stores a key.
+void decodeDoorsAhead(const GamePlayScene& scene);
 
 // The tests of the drag end, with the heroine on her new cell.
 void exitAndDoorTests(GamePlayScene& scene, BirdClass& heroine);
