@@ -15,23 +15,47 @@ const char* kTag = "TextureCache";
 namespace {
 std::atomic<std::uint64_t> nextTextureId{1};
 
-bool allOpaque(const Image& img) {
-    const std::size_t n = std::size_t(std::max(0, img.width)) * std::size_t(std::max(0, img.height));
-    if (n == 0 || img.rgba.size() < n * 4) return false;
-    for (std::size_t i = 3; i < n * 4; i += 4)
-        if (img.rgba[i] != 255) return false;
-    return true;
+Texture::Coverage coverageOf(const Image& img) {
+    Texture::Coverage c;
+    const int w = std::max(0, img.width), h = std::max(0, img.height);
+    if (w == 0 || h == 0 || img.rgba.size() < std::size_t(w) * std::size_t(h) * 4) return c;
+    bool opaque = true;
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = img.rgba.data() + std::size_t(y) * std::size_t(w) * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t a = row[std::size_t(x) * 4 + 3];
+            if (a != 255) opaque = false;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    c.opaque = opaque;
+    if (right >= 0) {
+        c.x = left;
+        c.y = top;
+        c.w = right - left + 1;
+        c.h = bottom - top + 1;
+    }
+    return c;
 }
 }  // namespace
 
 Texture::Texture(std::string name, Image image)
     : name_(std::move(name)), image_(std::move(image)), id_(nextTextureId.fetch_add(1, std::memory_order_relaxed)) {}
 
-bool Texture::opaque() const {
-    if (opaqueFor_ == generation_) return opaque_;
-    opaque_ = allOpaque(image());
-    opaqueFor_ = generation_;
-    return opaque_;
+const Texture::Coverage& Texture::coverage() const {
+    if (coverageFor_ == generation_) return coverage_;
+    coverage_ = coverageOf(image());
+    coverageFor_ = generation_;
+    return coverage_;
 }
 
 Texture* Texture::createFromImage(const std::string& name, Image image) {
@@ -103,10 +127,11 @@ Texture* TextureCache::addImage(const std::string& fileName) {
         return t;
     }
     if (auto it = leaving_.find(fileName); it != leaving_.end()) return it->second.get();
-    bool ok = false, opaque = false;
+    bool ok = false;
+    Texture::Coverage coverage;
     Image image;
     std::string why;
-    if (takePreload(fileName, ok, image, why, opaque)) return adopt(fileName, ok, std::move(image), why, &opaque);
+    if (takePreload(fileName, ok, image, why, coverage)) return adopt(fileName, ok, std::move(image), why, &coverage);
     const std::string full = FileUtils::instance().locate(fileName);
     if (full.empty()) {
         ENGINE_LOGW(kTag, "picture \"%s\" not found", fileName.c_str());
@@ -123,7 +148,7 @@ Texture* TextureCache::addImage(const std::string& fileName) {
 }
 
 Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image image, const std::string& why,
-                             const bool* opaque) {
+                             const Texture::Coverage* coverage) {
     if (!decoded) {
         ENGINE_LOGW(kTag, "picture \"%s\" cannot be decoded%s%s", fileName.c_str(), why.empty() ? "" : ": ",
                     why.c_str());
@@ -138,9 +163,9 @@ Texture* TextureCache::adopt(const std::string& fileName, bool decoded, Image im
     }
     Texture* t = Texture::createFromImage(fileName, std::move(image));
     t->fromFile_ = true;
-    if (opaque) {
-        t->opaque_ = *opaque;
-        t->opaqueFor_ = t->generation_;
+    if (coverage) {
+        t->coverage_ = *coverage;
+        t->coverageFor_ = t->generation_;
     }
     entries_.emplace(fileName, RefPtr<Texture>(t));
     return t;
@@ -196,13 +221,14 @@ void TextureCache::work() {
         const bool ok = workerDecoder_->decode(path, image);
         std::string why = ok ? std::string() : workerDecoder_->failureReason();
         // Worked out here, off the engine's thread: the renderer copies an
-        // opaque picture instead of blending it.
-        const bool opaque = ok && allOpaque(image);
+        // opaque picture instead of blending it, and leaves out what is
+        // wholly transparent.
+        const Texture::Coverage coverage = ok ? coverageOf(image) : Texture::Coverage();
         lock.lock();
         busy_->ok = ok;
         busy_->why = std::move(why);
         busy_->image = std::move(image);
-        busy_->opaque = opaque;
+        busy_->coverage = coverage;
         busy_->done = true;
         busy_.reset();
         decoded_.notify_all();
@@ -210,7 +236,7 @@ void TextureCache::work() {
 }
 
 bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why,
-                               bool& opaque) {
+                               Texture::Coverage& coverage) {
     auto it = preloads_.find(fileName);
     if (it == preloads_.end()) return false;
     std::shared_ptr<Preload> p = std::move(it->second);
@@ -230,7 +256,7 @@ bool TextureCache::takePreload(const std::string& fileName, bool& ok, Image& ima
     ok = p->ok;
     image = std::move(p->image);
     why = std::move(p->why);
-    opaque = p->opaque;
+    coverage = p->coverage;
     return true;
 }
 

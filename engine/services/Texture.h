@@ -66,9 +66,16 @@ public:
     // Unique in the process and never reused, unlike the texture's address:
     // with generation() it names the pixels a frame showed.
     std::uint64_t id() const { return id_; }
-    // True when every pixel is opaque (alpha 255), worked out once per
-    // generation; false for an empty picture.
-    bool opaque() const;
+    // What the pixels cover, worked out once per generation: whether every
+    // pixel is opaque (alpha 255; false for an empty picture), and the
+    // smallest rectangle holding every pixel that is not wholly
+    // transparent (0 x 0 when none is).
+    struct Coverage {
+        bool opaque = false;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    const Coverage& coverage() const;
+    bool opaque() const { return coverage().opaque; }
 
     // Opaque per-backend data (GPU texture); destroyed with the texture.
     struct BackendData {
@@ -89,9 +96,9 @@ private:
     mutable bool pixelsDropped_ = false;  // let go after upload
     std::uint64_t generation_ = 0;
     std::uint64_t id_ = 0;
-    // opaque() for the generation in opaqueFor_ (none yet: ~0).
-    mutable bool opaque_ = false;
-    mutable std::uint64_t opaqueFor_ = ~std::uint64_t(0);
+    // coverage() for the generation in coverageFor_ (none yet: ~0).
+    mutable Coverage coverage_;
+    mutable std::uint64_t coverageFor_ = ~std::uint64_t(0);
     std::unique_ptr<BackendData> backend_;
     std::vector<const void*> users_;  // scenes that showed it (see TextureCache)
 };
@@ -173,14 +180,15 @@ private:
         bool ok = false;
         std::string why;
         Image image;
-        bool opaque = false;
+        Texture::Coverage coverage;
         bool done = false;
     };
 
     TextureCache() = default;
     Texture* adopt(const std::string& fileName, bool decoded, Image image, const std::string& why,
-                   const bool* opaque = nullptr);
-    bool takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why, bool& opaque);
+                   const Texture::Coverage* coverage = nullptr);
+    bool takePreload(const std::string& fileName, bool& ok, Image& image, std::string& why,
+                     Texture::Coverage& coverage);
     void cancelPreloads();
     void work();
 

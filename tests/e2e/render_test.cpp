@@ -531,6 +531,59 @@ TEST_F(RenderTest, AFrameChangedInAFewQuadsIsDrawnAgainOnlyThereWithTheSamePixel
     h_.director().setRenderer(&offscreen_.renderer());
 }
 
+// A window-sized picture that is transparent but for a small patch (the
+// title's figures, strips and the like), drawn in a window on a GPU: moved,
+// only round the patch is drawn again, with the same pixels, mirrored or
+// not; a wholly transparent one draws nothing at all.
+TEST_F(RenderTest, AMostlyTransparentPictureIsDrawnOnlyWhereItShows) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    window.renderer().setSnap(engine::SdlRenderer::Snap::PixelCentres);
+    window.renderer().setPartialRedraw(true);
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    auto sheet = [](const char* name, bool patch) {
+        Image img{640, 1136, std::vector<std::uint8_t>(640 * 1136 * 4, 0)};
+        const Image q = quadrantTexture()->image();
+        for (int y = 0; patch && y < q.height; ++y)
+            std::copy_n(&q.rgba[std::size_t(y * q.width) * 4], q.width * 4,
+                        &img.rgba[(std::size_t(700 + y) * 640 + 300) * 4]);
+        return engine::Texture::createFromImage(name, std::move(img));
+    };
+    scene_->addChild(engine::LayerColor::create(Color4B{40, 90, 200, 255}));
+    engine::Sprite* plain = engine::Sprite::createWithTexture(sheet("test:sheet", true));
+    engine::Sprite* mirrored = engine::Sprite::createWithTexture(sheet("test:sheet2", true));
+    mirrored->setFlippedX(true);
+    engine::Sprite* empty = engine::Sprite::createWithTexture(sheet("test:empty", false));
+    for (engine::Sprite* s : {plain, mirrored, empty}) {
+        s->setAnchorPoint(Vec2(0, 0));
+        scene_->addChild(s);
+    }
+    mirrored->setPosition(0, -300);
+    h_.director().setRenderer(&window.renderer());
+    h_.advanceFrames(1);
+    struct Case {
+        const char* what;
+        engine::Sprite* moved;
+        bool drawnAgain;
+    } cases[] = {{"the patch", plain, true}, {"the mirrored patch", mirrored, true}, {"nothing", empty, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t drawn = window.renderer().rasterised(), partly = window.renderer().partialRedraws();
+        for (int i = 0; i < 6; ++i) {
+            c.moved->setPosition(c.moved->getPosition() + Vec2(i % 2 ? -7 : 5, 3));
+            h_.advanceFrames(1);
+            Image got, want;
+            ASSERT_TRUE(window.renderer().readPixels(got));
+            h_.director().drawScene(everyFrame.renderer());
+            ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+            ASSERT_TRUE(got.rgba == want.rgba) << "frame " << i;
+        }
+        const std::uint64_t n = c.drawnAgain ? 6 : 0;
+        EXPECT_EQ(window.renderer().rasterised() - drawn, n);
+        EXPECT_EQ(window.renderer().partialRedraws() - partly, n);
+    }
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
 // A texture freed and another made in its place (at the same address, as a
 // rule) with other pixels: the frame differs.
 TEST_F(RenderTest, ATextureMadeWhereAFreedOneWasIsNotTakenForIt) {

@@ -218,7 +218,7 @@ void SdlRenderer::record(Texture* texture, const Quad& q, Color4B c, float u0, f
         cmd.u[i] = us[i];
         cmd.v[i] = vs[i];
     }
-    if (snap_ != Snap::None && texture) snapToPixels(cmd, texture);
+    if (snap_ != Snap::None && texture && snapToPixels(cmd, texture) && !cropToContent(cmd, texture)) return;
     current_.push_back(cmd);
 }
 
@@ -234,23 +234,60 @@ bool snapped(float v, float& out) {
 }
 }  // namespace
 
-void SdlRenderer::snapToPixels(Command& c, const Texture* texture) const {
+bool SdlRenderer::snapToPixels(Command& c, const Texture* texture) const {
     // An upright quad drawing its picture one texel to one pixel (mirrored
     // or not, nearest texel): moved by less than the rasteriser can tell,
     // it draws the same pixels, so it is kept on the pixel it lands on and
     // compares equal to the frame before.
-    if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) return;
+    if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) return false;
     // Sizes in whole texels, up to the rounding of the corners' sums.
     const float w = std::round(std::fabs(c.u[1] - c.u[0]) * float(texture->pixelWidth()));
     const float h = std::round(std::fabs(c.v[0] - c.v[3]) * float(texture->pixelHeight()));
     constexpr float kNear = 1.0f / 256;
-    if (w < 1 || h < 1 || std::fabs(c.x[1] - c.x[0] - w) > kNear || std::fabs(c.y[0] - c.y[3] - h) > kNear) return;
+    if (w < 1 || h < 1 || std::fabs(c.x[1] - c.x[0] - w) > kNear || std::fabs(c.y[0] - c.y[3] - h) > kNear) return false;
     float x = 0, y = 0;
-    if (!snapped(c.x[0], x) || !snapped(c.y[3], y)) return;
+    if (!snapped(c.x[0], x) || !snapped(c.y[3], y)) return false;
     c.x[0] = c.x[3] = x;
     c.x[1] = c.x[2] = x + w;
     c.y[3] = c.y[2] = y;
     c.y[0] = c.y[1] = y + h;
+    return true;
+}
+
+bool SdlRenderer::cropToContent(Command& c, const Texture* texture) const {
+    // An upright quad on whole pixels, one texel to one pixel: the texels
+    // that are wholly transparent draw nothing, so the quad keeps only the
+    // rectangle round the others (and goes when there are none). Fewer
+    // pixels to blend, and a smaller part of the frame to draw again when
+    // it moves.
+    const Texture::Coverage& k = texture->coverage();
+    const int tw = texture->pixelWidth(), th = texture->pixelHeight();
+    if (k.x == 0 && k.y == 0 && k.w == tw && k.h == th) return true;
+    constexpr float kNear = 1.0f / 256;
+    auto texel = [&](float t, int size, float& out) {
+        out = std::round(t * float(size));
+        return std::fabs(t * float(size) - out) <= kNear;
+    };
+    float left = 0, right = 0, top = 0, bottom = 0;
+    if (!texel(c.u[0], tw, left) || !texel(c.u[1], tw, right) || !texel(c.v[3], th, top) || !texel(c.v[0], th, bottom))
+        return true;
+    if (top >= bottom) return true;  // turned upside down: left as it is
+    const bool mirrored = left > right;
+    const float lo = std::max(std::min(left, right), float(k.x)), hi = std::min(std::max(left, right), float(k.x + k.w));
+    const float top2 = std::max(top, float(k.y)), bottom2 = std::min(bottom, float(k.y + k.h));
+    if (lo >= hi || top2 >= bottom2) return false;
+    const float newLeft = mirrored ? hi : lo, newRight = mirrored ? lo : hi;
+    const float x0 = c.x[0] + std::fabs(newLeft - left), x1 = c.x[1] - std::fabs(right - newRight);
+    const float y0 = c.y[3] + (top2 - top), y1 = c.y[0] - (bottom - bottom2);
+    c.x[0] = c.x[3] = x0;
+    c.x[1] = c.x[2] = x1;
+    c.y[3] = c.y[2] = y0;
+    c.y[0] = c.y[1] = y1;
+    c.u[0] = c.u[3] = newLeft / float(tw);
+    c.u[1] = c.u[2] = newRight / float(tw);
+    c.v[3] = c.v[2] = top2 / float(th);
+    c.v[0] = c.v[1] = bottom2 / float(th);
+    return true;
 }
 
 void SdlRenderer::drawTexture(Texture* texture, const PixelRect& src, const Quad& dst, Color4B tint, bool flipX) {

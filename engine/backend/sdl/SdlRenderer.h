@@ -137,7 +137,10 @@ private:
     // The last frame into the target: whole, or only inside `region`.
     void rasterise(const SDL_Rect* region = nullptr);
     void push(SDL_Texture* tex, bool blend, const Command& c);
-    void snapToPixels(Command& c, const Texture* texture) const;
+    // Whether the quad was put on whole pixels.
+    bool snapToPixels(Command& c, const Texture* texture) const;
+    // False when nothing of the quad's picture shows.
+    bool cropToContent(Command& c, const Texture* texture) const;
     void flush();
     Vec2 toPixels(Vec2 p) const;
     // A texture's pixels are about to change: a frame not yet rasterised
