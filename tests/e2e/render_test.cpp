@@ -584,6 +584,54 @@ TEST_F(RenderTest, AMostlyTransparentPictureIsDrawnOnlyWhereItShows) {
     h_.director().setRenderer(&offscreen_.renderer());
 }
 
+// What an opaque picture covers wholly is not drawn at all, in the whole
+// frame or in the part drawn again: the same pixels, fewer draws. A picture
+// with a see-through pixel, or faded, or not covering it all, hides nothing.
+TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawn) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    window.renderer().setPartialRedraw(true);
+    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
+    auto sheet = [](const char* name, int w, int h, std::uint8_t alpha) {
+        Image img{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4, 200)};
+        for (std::size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        img.rgba[3] = alpha;  // the top-left texel
+        return engine::Texture::createFromImage(name, std::move(img));
+    };
+    addSprite(Vec2(10, 10));  // under everything
+    engine::Sprite* cover = engine::Sprite::createWithTexture(sheet("test:cover", 640, 1136, 255));
+    cover->setAnchorPoint(Vec2(0, 0));
+    scene_->addChild(cover);
+    engine::Sprite* moving = addSprite(Vec2(100, 100));
+    engine::Sprite* patch = engine::Sprite::createWithTexture(sheet("test:patch", 200, 200, 255));
+    patch->setAnchorPoint(Vec2(0, 0));
+    patch->setPosition(50, 50);
+    scene_->addChild(patch);
+    addSprite(Vec2(120, 120));  // over the patch
+    h_.director().setRenderer(&window.renderer());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::uint64_t calls;  // geometry calls of the frame drawn
+    } cases[] = {
+        {"the whole frame: from the cover on", [] {}, 4},
+        {"in part, under the patch: from the patch on", [&] { moving->setPosition(101, 100); }, 2},
+        {"the patch faded: from the cover on", [&] { patch->setOpacity(254); }, 4},
+        {"the cover with a see-through texel", [&] { cover->setTexture(sheet("test:cover2", 640, 1136, 254)); }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        h_.advanceFrames(1);
+        Image got, want;
+        ASSERT_TRUE(window.renderer().readPixels(got));
+        h_.director().drawScene(everyFrame.renderer());
+        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
+        EXPECT_TRUE(got.rgba == want.rgba);
+        EXPECT_EQ(window.renderer().geometryCalls(), c.calls);
+    }
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
 // A texture freed and another made in its place (at the same address, as a
 // rule) with other pixels: the frame differs.
 TEST_F(RenderTest, ATextureMadeWhereAFreedOneWasIsNotTakenForIt) {

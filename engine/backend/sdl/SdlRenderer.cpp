@@ -349,16 +349,40 @@ void SdlRenderer::endFrame() {
     rasterise(partial ? &dirty : nullptr);
 }
 
+std::size_t SdlRenderer::firstShown(const SDL_Rect& area) {
+    for (std::size_t i = last_.size(); i-- > 0;) {
+        const Command& c = last_[i];
+        if (c.color.a != 255) continue;
+        if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) continue;
+        if (std::min(c.x[0], c.x[1]) > float(area.x) || std::max(c.x[0], c.x[1]) < float(area.x + area.w) ||
+            std::min(c.y[0], c.y[3]) > float(area.y) || std::max(c.y[0], c.y[3]) < float(area.y + area.h))
+            continue;
+        if (c.texture) {
+            // Opaque in every texel, and drawn as such (its pixels known).
+            if (!textureFor(c.texture)) continue;
+            const auto* data = static_cast<const SdlTextureData*>(c.texture->backendData());
+            if (!data->opaque) continue;
+        }
+        return i;
+    }
+    return last_.size();
+}
+
 void SdlRenderer::rasterise(const SDL_Rect* region) {
     SDL_SetRenderTarget(sdl_, target_);
     SDL_SetRenderDrawColor(sdl_, lastClear_.r, lastClear_.g, lastClear_.b, lastClear_.a);
+    // What lies under the last opaque quad that covers all there is to draw
+    // cannot show: drawing starts with that quad, on nothing cleared.
+    const SDL_Rect all{0, 0, targetW_, targetH_};
+    const std::size_t first = firstShown(region ? *region : all);
+    const bool covered = first < last_.size();
     if (region) {
         // Only the part that changed is drawn again, every quad clipped to it.
         SDL_RenderSetClipRect(sdl_, region);
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(sdl_, region);
+        if (!covered) SDL_RenderFillRect(sdl_, region);
         ++partialRedraws_;
-    } else {
+    } else if (!covered) {
         SDL_RenderClear(sdl_);
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
@@ -367,7 +391,8 @@ void SdlRenderer::rasterise(const SDL_Rect* region) {
     batchTexture_ = nullptr;
     batchBlend_ = true;
     calls_ = 0;
-    for (const Command& c : last_) {
+    for (std::size_t i = covered ? first : 0; i < last_.size(); ++i) {
+        const Command& c = last_[i];
         SDL_Texture* t = nullptr;
         bool blend = true;
         if (c.texture) {
@@ -462,12 +487,15 @@ bool SdlRenderer::present() {
     if (mode_ == Rasterise::OnChange && !presentDue_) return false;
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(sdl_, &w, &h) == 0) {
         const PictureRect r = fitPicture(w, h, design_);
         const SDL_Rect dst{r.x, r.y, r.w, r.h};
+        // The bars beside the frame, when it leaves any.
+        if (r.x > 0 || r.y > 0 || r.w < w || r.h < h) SDL_RenderClear(sdl_);
         if (r.w > 0 && r.h > 0) SDL_RenderCopy(sdl_, target_, nullptr, &dst);
+    } else {
+        SDL_RenderClear(sdl_);
     }
     SDL_RenderPresent(sdl_);
     presentDue_ = false;

@@ -136,6 +136,9 @@ private:
     void record(Texture* texture, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
     // The last frame into the target: whole, or only inside `region`.
     void rasterise(const SDL_Rect* region = nullptr);
+    // The last quad of the frame that leaves nothing under it showing in
+    // `area` (upright, opaque, covering it all); the frame's size if none.
+    std::size_t firstShown(const SDL_Rect& area);
     void push(SDL_Texture* tex, bool blend, const Command& c);
     // Whether the quad was put on whole pixels.
     bool snapToPixels(Command& c, const Texture* texture) const;
