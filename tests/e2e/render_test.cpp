@@ -585,8 +585,9 @@ TEST_F(RenderTest, AMostlyTransparentPictureIsDrawnOnlyWhereItShows) {
 }
 
 // What an opaque picture covers wholly is not drawn at all, in the whole
-// frame or in the part drawn again: the same pixels, fewer draws. A picture
-// with a see-through pixel, or faded, or not covering it all, hides nothing.
+// frame or in the part drawn again, nor what lies wholly outside the part
+// drawn again: the same pixels, fewer draws. A picture with a see-through
+// pixel, or faded, or not covering it all, hides nothing.
 TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawn) {
     engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
     window.renderer().setPartialRedraw(true);
@@ -607,16 +608,17 @@ TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawn) {
     patch->setPosition(50, 50);
     scene_->addChild(patch);
     addSprite(Vec2(120, 120));  // over the patch
+    addSprite(Vec2(500, 1000));  // far off: drawn only with the whole frame
     h_.director().setRenderer(&window.renderer());
     struct Case {
         const char* what;
         std::function<void()> change;
         std::uint64_t calls;  // geometry calls of the frame drawn
     } cases[] = {
-        {"the whole frame: from the cover on", [] {}, 4},
+        {"the whole frame: from the cover on", [] {}, 5},
         {"in part, under the patch: from the patch on", [&] { moving->setPosition(101, 100); }, 2},
         {"the patch faded: from the cover on", [&] { patch->setOpacity(254); }, 4},
-        {"the cover with a see-through texel", [&] { cover->setTexture(sheet("test:cover2", 640, 1136, 254)); }, 5},
+        {"the cover with a see-through texel", [&] { cover->setTexture(sheet("test:cover2", 640, 1136, 254)); }, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -629,6 +631,27 @@ TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawn) {
         EXPECT_TRUE(got.rgba == want.rgba);
         EXPECT_EQ(window.renderer().geometryCalls(), c.calls);
     }
+    h_.director().setRenderer(&offscreen_.renderer());
+}
+
+// A quad that changes wholly off the frame (the far copy of a drifting
+// strip) draws nothing: the frame is neither drawn again nor presented.
+TEST_F(RenderTest, AChangeWhollyOffTheFrameDrawsNothing) {
+    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
+    window.renderer().setPartialRedraw(true);
+    engine::Sprite* beyond = addSprite(Vec2(700, 100));
+    engine::Sprite* shown = addSprite(Vec2(100, 100));
+    h_.director().setRenderer(&window.renderer());
+    h_.advanceFrames(1);
+    const std::uint64_t drawn = window.renderer().rasterised();
+    for (int i = 0; i < 5; ++i) {
+        beyond->setPosition(beyond->getPosition() + Vec2(7, 3));
+        h_.advanceFrames(1);
+    }
+    EXPECT_EQ(window.renderer().rasterised(), drawn);
+    shown->setPosition(101, 100);
+    h_.advanceFrames(1);
+    EXPECT_EQ(window.renderer().rasterised(), drawn + 1);
     h_.director().setRenderer(&offscreen_.renderer());
 }
 

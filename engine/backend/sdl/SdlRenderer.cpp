@@ -314,25 +314,33 @@ void SdlRenderer::endFrame() {
     // Where the frame differs from the one the target holds: the quads that
     // changed, where they were and where they are now.
     SDL_Rect dirty{0, 0, 0, 0};
-    bool partial = false;
+    bool partial = false, offTarget = false;
     if (partialRedraw_ && !same && sameClear && drawn_ && mode_ == Rasterise::OnChange &&
         current_.size() == last_.size()) {
-        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        // Each quad's box on the target, a pixel's margin round it for the
+        // rasteriser's rounding at the edges; what lies off the target
+        // changes nothing.
+        int left = targetW_, top = targetH_, right = 0, bottom = 0;
         for (std::size_t i = 0; i < current_.size(); ++i) {
             if (current_[i] == last_[i]) continue;
-            for (const Command* c : {&current_[i], &last_[i]})
-                for (int k = 0; k < 4; ++k) {
-                    x0 = std::min(x0, c->x[k]);
-                    y0 = std::min(y0, c->y[k]);
-                    x1 = std::max(x1, c->x[k]);
-                    y1 = std::max(y1, c->y[k]);
-                }
+            for (const Command* c : {&current_[i], &last_[i]}) {
+                const float x0 = std::min({c->x[0], c->x[1], c->x[2], c->x[3]});
+                const float x1 = std::max({c->x[0], c->x[1], c->x[2], c->x[3]});
+                const float y0 = std::min({c->y[0], c->y[1], c->y[2], c->y[3]});
+                const float y1 = std::max({c->y[0], c->y[1], c->y[2], c->y[3]});
+                const float l = std::max(0.0f, std::floor(x0) - 1), t = std::max(0.0f, std::floor(y0) - 1);
+                const float r = std::min(float(targetW_), std::ceil(x1) + 1);
+                const float b = std::min(float(targetH_), std::ceil(y1) + 1);
+                if (l >= r || t >= b) continue;
+                left = std::min(left, int(l));
+                top = std::min(top, int(t));
+                right = std::max(right, int(r));
+                bottom = std::max(bottom, int(b));
+            }
         }
-        // A pixel's margin for the rasteriser's rounding at the edges.
-        const int left = std::max(0, int(std::floor(x0)) - 1), top = std::max(0, int(std::floor(y0)) - 1);
-        const int right = std::min(targetW_, int(std::ceil(x1)) + 1), bottom = std::min(targetH_, int(std::ceil(y1)) + 1);
         dirty = SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
         partial = std::int64_t(dirty.w) * dirty.h * 4 < std::int64_t(targetW_) * targetH_ * 3;
+        offTarget = dirty.w == 0 || dirty.h == 0;
     }
     // The new list is kept either way: it holds the textures it shows.
     current_.swap(last_);
@@ -341,13 +349,23 @@ void SdlRenderer::endFrame() {
     haveLast_ = true;
     current_.clear();
     currentHeld_.clear();
-    if (same && mode_ != Rasterise::EveryFrame) return;
+    // Changed only off the target: the pixels it holds are the new frame's.
+    if ((same || offTarget) && mode_ != Rasterise::EveryFrame) return;
     if (mode_ == Rasterise::OnRead) {
         drawn_ = false;
         return;
     }
     rasterise(partial ? &dirty : nullptr);
 }
+
+namespace {
+// Whether any corner's bounding box reaches into `r`.
+bool overlaps(const SdlRenderer::Command& c, const SDL_Rect& r) {
+    const float x0 = std::min({c.x[0], c.x[1], c.x[2], c.x[3]}), x1 = std::max({c.x[0], c.x[1], c.x[2], c.x[3]});
+    const float y0 = std::min({c.y[0], c.y[1], c.y[2], c.y[3]}), y1 = std::max({c.y[0], c.y[1], c.y[2], c.y[3]});
+    return x1 > float(r.x) && x0 < float(r.x + r.w) && y1 > float(r.y) && y0 < float(r.y + r.h);
+}
+}  // namespace
 
 std::size_t SdlRenderer::firstShown(const SDL_Rect& area) {
     for (std::size_t i = last_.size(); i-- > 0;) {
@@ -393,6 +411,7 @@ void SdlRenderer::rasterise(const SDL_Rect* region) {
     calls_ = 0;
     for (std::size_t i = covered ? first : 0; i < last_.size(); ++i) {
         const Command& c = last_[i];
+        if (region && !overlaps(c, *region)) continue;  // clipped away whole
         SDL_Texture* t = nullptr;
         bool blend = true;
         if (c.texture) {
