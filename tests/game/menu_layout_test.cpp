@@ -154,6 +154,7 @@ class MenuLayoutTest : public PlayTest {
 public:
     void SetUp() override {
         PlayTest::SetUp();
+        markTutorialsSeen();
         if (const char* dir = std::getenv("LUMBRAVA_MENU_SHOTS")) {
             shots_ = dir;
             offscreen_ = std::make_unique<OffscreenRenderer>();
@@ -282,20 +283,6 @@ public:
 
     // --- getting there ------------------------------------------------------------
 
-    GamePlayScene* enter(int room, int entry = 0) {
-        markTutorialsSeen();
-        GamePlayScene* p = open(room, entry);
-        harness->advanceSeconds(5.0);
-        return p;
-    }
-    static void standAt(GamePlayScene* p, int x, int y) {
-        BirdClass* hero = p->heroine();
-        p->setGridCell(hero->gridX, hero->gridY, 0);
-        hero->gridX = x;
-        hero->gridY = y;
-        hero->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
-        p->setGridCell(x, y, 1);
-    }
     // A tap on the piece on (x, y) that is not the heroine, or on the cell.
     void tapCell(GamePlayScene* p, int x, int y) {
         Vec2 at(90.0f * float(x - 1) + 50, 90.0f * float(y) + 240);

@@ -34,6 +34,23 @@ protected:
         return GamePlayScene::sharedScene();
     }
 
+    // The room as the stair (or a passage) opens it, its intro over.
+    GamePlayScene* enter(int room, int entry = 0) {
+        GamePlayScene* p = open(room, entry);
+        harness->advanceSeconds(5);
+        return p;
+    }
+
+    // Puts the heroine on (x, y) as a finished drag leaves her.
+    static void standAt(GamePlayScene* p, int x, int y) {
+        BirdClass* hero = p->heroine();
+        p->setGridCell(hero->gridX, hero->gridY, 0);
+        hero->gridX = x;
+        hero->gridY = y;
+        hero->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
+        p->setGridCell(x, y, 1);
+    }
+
     // A returning player: every room's tutorial already seen.
     static void markTutorialsSeen() {
         for (const char* k : {"tuto_01", "tuto_02", "tuto_03", "tuto_04", "tuto_05"}) setKey(k, 1);

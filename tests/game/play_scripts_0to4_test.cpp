@@ -28,15 +28,6 @@ protected:
         harness->advanceSeconds(4.6);
         return p;
     }
-    // Puts the heroine on (x, y) as a finished drag leaves her.
-    static void standAt(GamePlayScene* p, int x, int y) {
-        BirdClass* hero = p->heroine();
-        p->setGridCell(hero->gridX, hero->gridY, 0);
-        hero->gridX = x;
-        hero->gridY = y;
-        hero->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
-        p->setGridCell(x, y, 1);
-    }
     // A point inside the hit area of any spot on (x, y).
     static Vec2 spotPoint(int x, int y) { return Vec2(90.0f * float(x - 1) + 50, 90.0f * float(y) + 240); }
     void tap(Vec2 at) {

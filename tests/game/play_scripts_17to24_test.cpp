@@ -15,21 +15,6 @@ namespace {
 
 class PlayScriptsMiddle : public PlayTest {
 protected:
-    // The room as the stair (or a passage) opens it, its intro over.
-    GamePlayScene* enter(int room, int entry = 0) {
-        GamePlayScene* p = open(room, entry);
-        harness->advanceSeconds(5);
-        return p;
-    }
-    // The heroine moved to (x, y) as a finished drag leaves her.
-    static void standAt(GamePlayScene* p, int x, int y) {
-        BirdClass* hero = p->heroine();
-        p->setGridCell(hero->gridX, hero->gridY, 0);
-        hero->gridX = x;
-        hero->gridY = y;
-        hero->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
-        p->setGridCell(x, y, 1);
-    }
     static BirdClass* spot(GamePlayScene* p, int kind, int x, int y) {
         for (BirdClass* b : p->boardPieces)
             if (b->sprite && b->sprite->getTag() == kind && b->gridX == x && b->gridY == y) return b;

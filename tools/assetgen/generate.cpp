@@ -42,14 +42,6 @@ bool writeBytes(const fs::path& file, const void* data, std::size_t size) {
     return static_cast<bool>(out);
 }
 
-std::string readAll(const fs::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // The game's window is 640 points wide.
 constexpr int kWindowWidth = 640;
 
@@ -157,7 +149,7 @@ bool drawSvg(const Entry& e, const fs::path& artDir, const fs::path& file, std::
         return false;
     }
     bool ok = false;
-    const std::string text = readAll(svgFile, ok);
+    const std::string text = readWhole(svgFile, ok);
     if (!ok) {
         error = shown + ": cannot read";
         return false;
@@ -336,7 +328,7 @@ std::vector<char32_t> collectFontCharacters(const fs::path& dir, std::vector<std
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         bool ok = false;
-        std::string text = readAll(f, ok);
+        std::string text = readWhole(f, ok);
         if (!ok) {
             if (errors) errors->push_back(f.string() + ": cannot read");
             continue;
@@ -520,14 +512,14 @@ std::vector<std::string> verify(const Manifest& manifest, const fs::path& outDir
             case Kind::Sound:
             case Kind::Music: {
                 bool ok = false;
-                std::string bytes = readAll(file, ok);
+                std::string bytes = readWhole(file, ok);
                 if (!ok || bytes.size() <= 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
                     problem("is not RIFF/WAVE data");
                 break;
             }
             case Kind::BitmapFont: {
                 bool ok = false;
-                std::string text = readAll(file, ok);
+                std::string text = readWhole(file, ok);
                 FontFile f;
                 std::string err;
                 if (!ok || !parseFontText(text, f, err)) { problem("bad font file: " + err); break; }

@@ -225,16 +225,24 @@ Manifest parseManifest(std::string_view text, std::string_view source) {
     return m;
 }
 
-Manifest loadManifest(const std::filesystem::path& file) {
+std::string readWhole(const std::filesystem::path& file, bool& ok) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    ok = static_cast<bool>(in);
+    if (!ok) return {};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Manifest loadManifest(const std::filesystem::path& file) {
+    bool ok = false;
+    std::string text = readWhole(file, ok);
+    if (!ok) {
         Manifest m;
         m.errors.push_back(file.string() + ": cannot open manifest");
         return m;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parseManifest(ss.str(), file.filename().string());
+    return parseManifest(text, file.filename().string());
 }
 
 }  // namespace assetgen

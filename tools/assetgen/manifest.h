@@ -41,6 +41,9 @@ struct Manifest {
 Manifest parseManifest(std::string_view text, std::string_view source = "manifest.txt");
 Manifest loadManifest(const std::filesystem::path& file);
 
+// A whole file's bytes; `ok` false (and "") when it cannot be opened.
+std::string readWhole(const std::filesystem::path& file, bool& ok);
+
 // True when `name` stays inside the asset folder (relative, no "..", no empty parts).
 bool isSafeRelativePath(std::string_view name);
 

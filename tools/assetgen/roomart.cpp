@@ -406,15 +406,14 @@ const char* roomRoleName(RoomRole r) {
 bool DrawingLibrary::load(const fs::path& artDir, const DrawingRef& ref, std::string& error) {
     if (symbols_.count(ref.key())) return true;
     const fs::path file = artDir / ref.svg;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    bool ok = false;
+    const std::string text = readWhole(file, ok);
+    if (!ok) {
         error = file.generic_string() + ": missing";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string picked, why;
-    if (!pickState(text.str(), ref.state, picked, why)) {
+    if (!pickState(text, ref.state, picked, why)) {
         error = file.generic_string() + ": " + why;
         return false;
     }

@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 namespace assetgen {
 namespace {
 
-std::string readText(const fs::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 struct FileEntry {
     std::string type;
     board::PieceType kind;
@@ -135,7 +127,7 @@ void loadRoomArt(const Manifest& manifest, const fs::path& sourceDir, const fs::
     std::vector<SpotLine> table;
     {
         bool ok = false;
-        const std::string text = readText(artDir / "rooms/spots.txt", ok);
+        const std::string text = readWhole(artDir / "rooms/spots.txt", ok);
         if (ok) table = parseSpotTable(text, errors);
     }
     auto tableLine = [&table](int room, const std::string& type) -> const SpotLine* {
