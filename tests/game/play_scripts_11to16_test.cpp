@@ -19,13 +19,6 @@ protected:
         harness->advanceSeconds(5.0);
         return p;
     }
-    // Puts the heroine on (x, y) as a finished drag leaves her.
-    static void standAt(GamePlayScene* p, int x, int y) {
-        BirdClass* hero = p->heroine();
-        hero->gridX = x;
-        hero->gridY = y;
-        hero->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
-    }
     // The spot piece on (x, y) (of `kind` when several share the cell).
     static BirdClass* spotAt(GamePlayScene* p, int x, int y, int kind = 0) {
         for (BirdClass* piece : p->boardPieces) {

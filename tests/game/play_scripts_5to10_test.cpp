@@ -21,12 +21,6 @@ protected:
         harness->advanceSeconds(4.6);
         return p;
     }
-    static void standAt(GamePlayScene* p, int x, int y) {
-        BirdClass* h = p->heroine();
-        h->gridX = x;
-        h->gridY = y;
-        h->sprite->setPosition(BirdClass::cornerFor(play::kPlayerTag, x, y));
-    }
     // A tap on the spot of cell (x, y): kinds 101 to 119 on their picture's
     // centre, the others lower.
     void tapSpot(int x, int y, bool high = true) {
