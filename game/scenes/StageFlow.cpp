@@ -363,11 +363,11 @@ const std::vector<std::string>& roomCloseUpPictures(int room) {
             {27, {"c_s21_1.png"}},
             {43, join({{"c_s23_1.png", "c_s23_2.png", "c_s23_3.png", "c_s23_12.png", "c_s23_12m.png", "c_s23_b1.png",
                         "c_s23_b2.png"},
-                       series("c_s23_", 4, 11), dials})},
+                       series("c_s23_", 4, 11), series("23_k", 1, 3), dials})},
             {44, join({{"c_s22_2.png", "c_s23_b1.png", "c_s23_b2.png", "c_s24_1.png", "c_s24_2.png", "c_s24_10.png",
                         "c_s24_10b.png", "c_s24_10c.png"},
                        dials})},
-            {45, join({{"c_s25_1.png"}, series("c_s25_", 4, 9)})},
+            {45, series("c_s25_", 1, 9)},
         };
         for (auto& [room, names] : m) {
             std::sort(names.begin(), names.end());

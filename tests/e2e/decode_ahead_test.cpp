@@ -129,7 +129,6 @@ TEST_P(DecodeAhead, RoomBuildsAndCloseUpsDecodeNothingOnTheEnginesThread) {
     desktop::ScriptRunner runner(std::move(script), scriptHost);
     engine::TextureCache& cache = engine::TextureCache::instance();
     const GamePlayScene* room = GamePlayScene::sharedScene();
-    const engine::Node* closeUp = nullptr;
     int builds = 0;
     for (;;) {
         engine::TextureCache::Trace trace;
@@ -142,11 +141,13 @@ TEST_P(DecodeAhead, RoomBuildsAndCloseUpsDecodeNothingOnTheEnginesThread) {
         cache.setTrace(nullptr);
         GamePlayScene* now = GamePlayScene::sharedScene();
         const engine::Node* open = now ? now->getChildByTag(kCloseUpTag) : nullptr;
+        // A close-up is looked at on every frame it is open: one built again
+        // in its place (perhaps at the same address) or showing a new
+        // picture must have decoded it ahead too.
         std::string what;
         if (now && now != room) what = "the build of room " + std::to_string(GamePlayScene::getGameModeTag());
-        else if (open && open != closeUp) what = "a close-up of room " + std::to_string(GamePlayScene::getGameModeTag());
+        else if (open) what = "a close-up of room " + std::to_string(GamePlayScene::getGameModeTag());
         room = now;
-        closeUp = open;
         if (what.empty()) continue;
         builds += what[4] == 'b';
         // A room's build: every picture it asked for; a close-up's: the
