@@ -21,23 +21,15 @@ Texture::Coverage coverageOf(const Image& img) {
     if (w == 0 || h == 0 || img.rgba.size() < std::size_t(w) * std::size_t(h) * 4) return c;
     bool opaque = true;
     int left = w, right = -1, top = h, bottom = -1;
-    int run = 0;
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = img.rgba.data() + std::size_t(y) * std::size_t(w) * 4;
         int first = -1, last = -1;
-        bool rowOpaque = true;
         for (int x = 0; x < w; ++x) {
             const std::uint8_t a = row[std::size_t(x) * 4 + 3];
-            if (a != 255) rowOpaque = false;
+            if (a != 255) opaque = false;
             if (a == 0) continue;
             if (first < 0) first = x;
             last = x;
-        }
-        if (!rowOpaque) opaque = false;
-        run = rowOpaque ? run + 1 : 0;
-        if (run > c.rowsH) {
-            c.rowsH = run;
-            c.rowsY = y - run + 1;
         }
         if (first < 0) continue;
         left = std::min(left, first);

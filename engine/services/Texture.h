@@ -70,12 +70,9 @@ public:
     // pixel is opaque (alpha 255; false for an empty picture), and the
     // smallest rectangle holding every pixel that is not wholly
     // transparent (0 x 0 when none is).
-    // Also the longest run of rows opaque from edge to edge (rowsY, rowsH;
-    // 0 rows when there is none).
     struct Coverage {
         bool opaque = false;
         int x = 0, y = 0, w = 0, h = 0;
-        int rowsY = 0, rowsH = 0;
     };
     const Coverage& coverage() const;
     bool opaque() const { return coverage().opaque; }

@@ -634,58 +634,6 @@ TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawn) {
     h_.director().setRenderer(&offscreen_.renderer());
 }
 
-// Rows that copies of one picture laid side by side cover opaquely from
-// edge to edge (a drifting strip's solid foot) hide what lies under them
-// there: a change under them draws from them on, one over their edge draws
-// the rows above as before; copies with a gap between them hide nothing.
-TEST_F(RenderTest, RowsThatOpaqueStripsCoverAreDrawnFromTheStripsOn) {
-    engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
-    window.renderer().setSnap(engine::SdlRenderer::Snap::PixelCentres);
-    window.renderer().setPartialRedraw(true);
-    engine::OffscreenRenderer everyFrame(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::EveryFrame);
-    // 400 x 100: the upper half see-through, the lower half opaque.
-    Image img{400, 100, std::vector<std::uint8_t>(400 * 100 * 4, 0)};
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 400; ++x) {
-            std::uint8_t* p = &img.rgba[std::size_t(y * 400 + x) * 4];
-            p[0] = std::uint8_t(x), p[1] = 160, p[2] = std::uint8_t(y * 2), p[3] = y < 50 ? 120 : 255;
-        }
-    engine::Texture* strip = engine::Texture::createFromImage("test:strip", std::move(img));
-    scene_->addChild(engine::LayerColor::create(Color4B{40, 90, 200, 255}));
-    engine::Sprite* under = addSprite(Vec2(100, 520));  // under the opaque rows
-    engine::Sprite* copies[2];
-    for (int i = 0; i < 2; ++i) {
-        copies[i] = engine::Sprite::createWithTexture(strip);
-        copies[i]->setAnchorPoint(Vec2(0, 0));
-        copies[i]->setPosition(-100 + 400 * i, 500);  // rows 536 to 636 of the frame, opaque from 586
-        scene_->addChild(copies[i]);
-    }
-    h_.director().setRenderer(&window.renderer());
-    h_.advanceFrames(1);
-    struct Case {
-        const char* what;
-        std::function<void()> change;
-        std::uint64_t calls;
-    } cases[] = {
-        {"under the opaque rows: the strips alone", [&] { under->setPosition(101, 520); }, 1},
-        {"over their edge: the rows above as before, then the strips", [&] { under->setPosition(101, 536); }, 4},
-        {"a gap opened between the copies", [&] { copies[1]->setPosition(310, 500); }, 2},
-        {"under the rows, across the gap", [&] { under->setPosition(290, 520); }, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        c.change();
-        h_.advanceFrames(1);
-        Image got, want;
-        ASSERT_TRUE(window.renderer().readPixels(got));
-        h_.director().drawScene(everyFrame.renderer());
-        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
-        EXPECT_TRUE(got.rgba == want.rgba);
-        EXPECT_EQ(window.renderer().geometryCalls(), c.calls);
-    }
-    h_.director().setRenderer(&offscreen_.renderer());
-}
-
 // A quad that changes wholly off the frame (the far copy of a drifting
 // strip) draws nothing: the frame is neither drawn again nor presented.
 TEST_F(RenderTest, AChangeWhollyOffTheFrameDrawsNothing) {

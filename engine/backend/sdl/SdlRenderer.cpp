@@ -367,88 +367,51 @@ bool overlaps(const SdlRenderer::Command& c, const SDL_Rect& r) {
 }
 }  // namespace
 
-bool SdlRenderer::opaqueRows(const Command& c, float& top, float& bottom) {
-    if (c.color.a != 255) return false;
-    if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) return false;
-    top = std::min(c.y[0], c.y[3]);
-    bottom = std::max(c.y[0], c.y[3]);
-    if (!c.texture) return true;
-    if (!textureFor(c.texture)) return false;
-    const auto* data = static_cast<const SdlTextureData*>(c.texture->backendData());
-    if (data->opaque) return true;
-    // Part of the rows: only for a quad on whole pixels, one texel to one
-    // pixel, as a window on a GPU puts them.
-    if (snap_ == Snap::None) return false;
-    const Texture::Coverage& k = c.texture->coverage();
-    const float th = float(c.texture->pixelHeight());
-    const float v0 = c.v[3] * th, v1 = c.v[0] * th;
-    if (k.rowsH <= 0 || v0 >= v1 || std::fabs((v1 - v0) - (bottom - top)) > 1.0f / 256 || top != std::floor(top))
-        return false;
-    const float from = std::max(top, top + std::round(float(k.rowsY) - v0));
-    const float to = std::min(bottom, top + std::round(float(k.rowsY + k.rowsH) - v0));
-    if (from >= to) return false;
-    top = from;
-    bottom = to;
-    return true;
-}
-
-std::size_t SdlRenderer::firstShown(const SDL_Rect& area, float* bandTop, float* bandBottom) {
-    // The last run of quads of one picture (the copies of a drifting
-    // strip side by side, or one quad) opaque together over all of the
-    // area's width in some of its rows: with `bandTop`, those rows (a
-    // quarter of the area's height at least); without, all of them.
-    const float x0 = float(area.x), x1 = float(area.x + area.w);
-    const float y0 = float(area.y), y1 = float(area.y + area.h);
-    for (std::size_t end = last_.size(); end-- > 0;) {
-        float top = y0, bottom = y1;
-        std::vector<std::pair<float, float>> spans;
-        std::size_t begin = end + 1;
-        while (begin > 0) {
-            const Command& c = last_[begin - 1];
-            if (begin <= end && (c.textureId != last_[end].textureId || !c.texture)) break;
-            float t = 0, b = 0;
-            if (!opaqueRows(c, t, b)) break;
-            --begin;
-            top = std::max(top, t);
-            bottom = std::min(bottom, b);
-            spans.emplace_back(std::min(c.x[0], c.x[1]), std::max(c.x[0], c.x[1]));
-            if (!c.texture) break;
+std::size_t SdlRenderer::firstShown(const SDL_Rect& area) {
+    for (std::size_t i = last_.size(); i-- > 0;) {
+        const Command& c = last_[i];
+        if (c.color.a != 255) continue;
+        if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) continue;
+        if (std::min(c.x[0], c.x[1]) > float(area.x) || std::max(c.x[0], c.x[1]) < float(area.x + area.w) ||
+            std::min(c.y[0], c.y[3]) > float(area.y) || std::max(c.y[0], c.y[3]) < float(area.y + area.h))
+            continue;
+        if (c.texture) {
+            // Opaque in every texel, and drawn as such (its pixels known).
+            if (!textureFor(c.texture)) continue;
+            const auto* data = static_cast<const SdlTextureData*>(c.texture->backendData());
+            if (!data->opaque) continue;
         }
-        if (spans.empty() || top >= bottom) continue;
-        if (bandTop ? (bottom - top) * 4 < (y1 - y0) : (top > y0 || bottom < y1)) continue;
-        std::sort(spans.begin(), spans.end());
-        float reach = x0;
-        for (const auto& [from, to] : spans)
-            if (from <= reach) reach = std::max(reach, to);
-        if (reach < x1) continue;
-        if (bandTop) {
-            *bandTop = top;
-            *bandBottom = bottom;
-        }
-        return begin;
+        return i;
     }
     return last_.size();
 }
 
-void SdlRenderer::drawPart(const SDL_Rect* part) {
-    // What lies under the last opaque quads that cover all there is to draw
-    // cannot show: drawing starts with those, on nothing cleared.
+void SdlRenderer::rasterise(const SDL_Rect* region) {
+    SDL_SetRenderTarget(sdl_, target_);
+    SDL_SetRenderDrawColor(sdl_, lastClear_.r, lastClear_.g, lastClear_.b, lastClear_.a);
+    // What lies under the last opaque quad that covers all there is to draw
+    // cannot show: drawing starts with that quad, on nothing cleared.
     const SDL_Rect all{0, 0, targetW_, targetH_};
-    const std::size_t first = firstShown(part ? *part : all);
+    const std::size_t first = firstShown(region ? *region : all);
     const bool covered = first < last_.size();
-    if (part) {
-        // Every quad clipped to the part drawn again.
-        flush();
-        SDL_RenderSetClipRect(sdl_, part);
+    if (region) {
+        // Only the part that changed is drawn again, every quad clipped to it.
+        SDL_RenderSetClipRect(sdl_, region);
         SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-        if (!covered) SDL_RenderFillRect(sdl_, part);
+        if (!covered) SDL_RenderFillRect(sdl_, region);
+        ++partialRedraws_;
     } else if (!covered) {
         SDL_RenderClear(sdl_);
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_ = nullptr;
+    batchBlend_ = true;
+    calls_ = 0;
     for (std::size_t i = covered ? first : 0; i < last_.size(); ++i) {
         const Command& c = last_[i];
-        if (part && !overlaps(c, *part)) continue;  // clipped away whole
+        if (region && !overlaps(c, *region)) continue;  // clipped away whole
         SDL_Texture* t = nullptr;
         bool blend = true;
         if (c.texture) {
@@ -461,36 +424,8 @@ void SdlRenderer::drawPart(const SDL_Rect* part) {
     }
     flush();
     batchTexture_ = nullptr;
-}
-
-void SdlRenderer::rasterise(const SDL_Rect* region) {
-    SDL_SetRenderTarget(sdl_, target_);
-    SDL_SetRenderDrawColor(sdl_, lastClear_.r, lastClear_.g, lastClear_.b, lastClear_.a);
-    vertices_.clear();
-    indices_.clear();
-    batchTexture_ = nullptr;
-    batchBlend_ = true;
-    calls_ = 0;
-    float top = 0, bottom = 0;
-    if (!region) {
-        drawPart(nullptr);
-    } else if (firstShown(*region, &top, &bottom) < last_.size()) {
-        // Rows that opaque quads cover from edge to edge are drawn from
-        // them on; the rows above and below as they are.
-        const int a = int(top), b = int(bottom);
-        const SDL_Rect parts[] = {{region->x, region->y, region->w, a - region->y},
-                                  {region->x, a, region->w, b - a},
-                                  {region->x, b, region->w, region->y + region->h - b}};
-        for (const SDL_Rect& part : parts)
-            if (part.h > 0) drawPart(&part);
-    } else {
-        drawPart(region);
-    }
-    if (region) {
-        SDL_RenderSetClipRect(sdl_, nullptr);
-        ++partialRedraws_;
-    }
     lastCalls_ = calls_;
+    if (region) SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderTarget(sdl_, nullptr);
     ++rasterised_;
     drawn_ = true;

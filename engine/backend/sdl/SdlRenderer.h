@@ -136,16 +136,9 @@ private:
     void record(Texture* texture, const Quad& q, Color4B c, float u0, float v0, float u1, float v1);
     // The last frame into the target: whole, or only inside `region`.
     void rasterise(const SDL_Rect* region = nullptr);
-    // The first of the last quads of the frame that leave nothing under
-    // them showing in `area` (upright, opaque, covering it all); the frame's
-    // size if none. With `bandTop`, quads opaque over the area's width in a
-    // band of its rows, which they give.
-    std::size_t firstShown(const SDL_Rect& area, float* bandTop = nullptr, float* bandBottom = nullptr);
-    // The rows of the target in which the quad is opaque from its left edge
-    // to its right; false when none is known.
-    bool opaqueRows(const Command& c, float& top, float& bottom);
-    // Draws the frame into `part` of the target (all of it when null).
-    void drawPart(const SDL_Rect* part);
+    // The last quad of the frame that leaves nothing under it showing in
+    // `area` (upright, opaque, covering it all); the frame's size if none.
+    std::size_t firstShown(const SDL_Rect& area);
     void push(SDL_Texture* tex, bool blend, const Command& c);
     // Whether the quad was put on whole pixels.
     bool snapToPixels(Command& c, const Texture* texture) const;
