@@ -7,12 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudio.h"
 #include "engine/backend/sdl/SdlImageDecoder.h"
@@ -40,38 +36,9 @@
 #include "play/interactions/ExitsAndDoors.h"
 #include "platform/SavedDataHandler.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-pid_t startXvfb(std::string& display) {
-    for (int n = 300 + int(getpid() % 200); n < 600; ++n) {
-        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-        display = ":" + std::to_string(n);
-        std::vector<std::string> args = {"Xvfb", display, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) return -1;
-        for (int i = 0; i < 100; ++i) {
-            if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return pid;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return -1;
-}
 
 struct Way {
     int room, destination, entry;
@@ -79,13 +46,12 @@ struct Way {
 };
 
 void BM_DoorFramesInAWindow(benchmark::State& state) {
-    std::string display;
-    const pid_t xvfb = startXvfb(display);
-    if (xvfb <= 0) {
+    bench_support::Xvfb xvfb;
+    if (!xvfb.start(300 + int(getpid() % 200))) {
         state.SkipWithError("no virtual X server (Xvfb)");
         return;
     }
-    setenv("DISPLAY", display.c_str(), 1);
+    setenv("DISPLAY", xvfb.display.c_str(), 1);
     unsetenv("SDL_VIDEODRIVER");
     const fs::path user = fs::temp_directory_path() / ("lumbrava_door_bench_" + std::to_string(getpid()));
     fs::create_directories(user);
@@ -100,8 +66,7 @@ void BM_DoorFramesInAWindow(benchmark::State& state) {
         engine::SdlPlatform platform;
         if (!platform.init({false, "door bench"})) {
             state.SkipWithError("no window");
-            kill(xvfb, SIGTERM);
-            waitpid(xvfb, nullptr, 0);
+            xvfb.stop();
             return;
         }
         engine::installSdlImageDecoder();
@@ -176,8 +141,7 @@ void BM_DoorFramesInAWindow(benchmark::State& state) {
     }
     engine::KeyValueStore::instance().close();
     fs::remove_all(user);
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    xvfb.stop();
     state.counters["ways"] = double(ways);
     state.counters["slowest_frame_ms"] = slowest;
     state.counters["slowest_from_room"] = slowFrom;

@@ -94,13 +94,6 @@ public:
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
     // The desktop's own answer to a quit request the script left.
     void beforeFrame() { host_.beforeFrame(); }
-    bool openRoom(int room) override {
-        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
-        if (!scene) return false;
-        engine::Director::getInstance()->replaceScene(scene);
-        return true;
-    }
-    int currentRoom() override { return GamePlayScene::sharedScene() ? GamePlayScene::getGameModeTag() : -1; }
 
 private:
     engine::SdlRenderer& renderer_;

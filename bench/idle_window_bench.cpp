@@ -12,12 +12,8 @@
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -50,23 +46,6 @@ std::vector<std::string> environmentFor(const std::string& display) {
     }
     env.push_back("DISPLAY=" + display);
     return env;
-}
-
-pid_t spawn(std::vector<std::string> args, std::vector<std::string> env, bool search = false) {
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = search ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data())
-                          : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
 }
 
 // User and system CPU seconds of a running process, all its threads.
@@ -104,34 +83,6 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-struct Xvfb {
-    std::string display;
-    pid_t pid = -1;
-    bool start() {
-        for (int n = 90 + int(getpid() % 200); n < 400; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display = ":" + std::to_string(n);
-            pid = spawn({"Xvfb", display, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"},
-                        environmentFor(display), true);
-            if (pid <= 0) return false;
-            for (int i = 0; i < 100; ++i) {
-                if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            stop();
-            return false;
-        }
-        return false;
-    }
-    void stop() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-    }
-};
-
 std::string writeScript(const fs::path& dir, const std::string& name, const std::string& text) {
     const fs::path file = dir / name;
     std::ofstream(file) << text;
@@ -139,8 +90,8 @@ std::string writeScript(const fs::path& dir, const std::string& name, const std:
 }
 
 void BM_IdleWindow(benchmark::State& state) {
-    Xvfb x;
-    if (!x.start()) {
+    bench_support::Xvfb x;
+    if (!x.start(90 + int(getpid() % 200))) {
         state.SkipWithError("no virtual X server (Xvfb)");
         return;
     }
@@ -156,14 +107,14 @@ void BM_IdleWindow(benchmark::State& state) {
     auto program = [&](const std::string& script, int round) {
         const std::string user = (dir / ("user" + std::to_string(round) + script.substr(script.size() - 9))).string();
         fs::remove_all(user);
-        return measure(spawn({LUMBRAVA_EXE, "--seed", "7", "--assets", LUMBRAVA_ASSETS_DIR, "--user-dir", user,
+        return measure(bench_support::spawnQuiet({LUMBRAVA_EXE, "--seed", "7", "--assets", LUMBRAVA_ASSETS_DIR, "--user-dir", user,
                               "--script", script},
                              env));
     };
     std::vector<double> bare, onTitle, inRoom0;
     for (auto _ : state) {
         for (int round = 0; round < 3; ++round) {
-            bare.push_back(measure(spawn({BARE_PRESENT_EXE, std::string(LUMBRAVA_ASSETS_DIR) + "/sc_1b.png",
+            bare.push_back(measure(bench_support::spawnQuiet({BARE_PRESENT_EXE, std::string(LUMBRAVA_ASSETS_DIR) + "/sc_1b.png",
                                           std::to_string(int(total))},
                                          env)));
             onTitle.push_back(program(title, round));
