@@ -29,7 +29,6 @@
 #include "engine/services/Log.h"
 #include "platform/GameApplication.h"
 #include "platform/HostCallbacks.h"
-#include "play/board/GamePlayScene.h"
 #include "scenes/EndingScenes.h"
 #include "scenes/EventScene.h"
 
@@ -103,21 +102,8 @@ public:
     ProgramScriptHost(engine::SdlRenderer& renderer, desktop::DesktopHost& host) : renderer_(renderer), host_(host) {}
     bool screenshot(const std::string& file) override { return renderer_.saveScreenshot(file); }
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
-    // As the stair opens a room, without its fade: the room runs from the
-    // next frame.
-    bool openRoom(int room) override {
-        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
-        if (!scene) return false;
-        engine::Director::getInstance()->replaceScene(scene);
-        return true;
-    }
     bool openEvent(int event) override { return replaceWith(EventScene::sceneWithEventModeTag(event)); }
     bool openTrueEnding() override { return replaceWith(Prev_Ending::createScene()); }
-    int currentRoom() override {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!GamePlayScene::sharedScene() || !desktop::sceneHasClass(running, "GamePlayScene")) return -1;
-        return GamePlayScene::getGameModeTag();
-    }
 
 private:
     static bool replaceWith(engine::Scene* scene) {

@@ -53,26 +53,10 @@ public:
     explicit Host(desktop::DesktopHost& host) : host_(host) {}
     bool screenshot(const std::string&) override { return true; }
     bool answerQuit(bool quit) override { return host_.answerQuit(quit); }
-    bool openRoom(int room) override {
-        engine::Scene* scene = GamePlayScene::sceneWithGameModeTag(room);
-        if (!scene) return false;
-        engine::Director::getInstance()->replaceScene(scene);
-        return true;
-    }
-    int currentRoom() override { return GamePlayScene::sharedScene() ? GamePlayScene::getGameModeTag() : -1; }
 
 private:
     desktop::DesktopHost& host_;
 };
-
-std::vector<std::string> walkthroughs() {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(LUMBRAVA_E2E_WALKTHROUGHS, ec))
-        if (e.path().extension() == ".txt") files.push_back(e.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 class DecodeAhead : public ::testing::TestWithParam<std::string> {
 protected:
@@ -164,7 +148,7 @@ TEST_P(DecodeAhead, RoomBuildsAndCloseUpsDecodeNothingOnTheEnginesThread) {
     app.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, DecodeAhead, ::testing::ValuesIn(walkthroughs()),
+INSTANTIATE_TEST_SUITE_P(Stages, DecodeAhead, ::testing::ValuesIn(test_support::scriptsIn(LUMBRAVA_E2E_WALKTHROUGHS)),
                          [](const ::testing::TestParamInfo<std::string>& i) {
                              std::string n = fs::path(i.param).stem().string();
                              for (char& c : n)

@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> walkthroughs() {
-    std::vector<std::string> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(LUMBRAVA_E2E_WALKTHROUGHS, ec))
-        if (e.path().extension() == ".txt") files.push_back(e.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 using test_support::readText;
 
 class Walkthrough : public ::testing::TestWithParam<std::string> {
@@ -60,7 +51,7 @@ TEST_P(Walkthrough, ClearsItsStage) {
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << readText(dir_ / "out.txt");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, Walkthrough, ::testing::ValuesIn(walkthroughs()),
+INSTANTIATE_TEST_SUITE_P(Stages, Walkthrough, ::testing::ValuesIn(test_support::scriptsIn(LUMBRAVA_E2E_WALKTHROUGHS)),
                          [](const ::testing::TestParamInfo<std::string>& i) {
                              std::string n = fs::path(i.param).stem().string();
                              for (char& c : n)

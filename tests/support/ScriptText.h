@@ -1,12 +1,16 @@
 #pragma once
-// Text files of the end-to-end tests: reading one whole, and filling a
-// script's @OUT@ with the folder its screenshots go to.
+// Text files of the end-to-end tests: reading one whole, listing the
+// scripts of a folder, and filling a script's @OUT@ with the folder its
+// screenshots go to.
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace test_support {
 
@@ -16,6 +20,17 @@ inline std::string readText(const std::filesystem::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// The names of the scripts (".txt") in `dir`, sorted; none when it cannot
+// be read.
+inline std::vector<std::string> scriptsIn(const std::filesystem::path& dir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".txt") files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // `script` with every "@OUT@" replaced by `out`.
