@@ -87,6 +87,16 @@ protected:
         return img;
     }
 
+    // Whether the frame `window` holds is the one drawn afresh into `fresh`.
+    ::testing::AssertionResult sameAsDrawnAfresh(engine::OffscreenRenderer& window, engine::OffscreenRenderer& fresh) {
+        Image got, want;
+        if (!window.renderer().readPixels(got)) return ::testing::AssertionFailure() << "the frame cannot be read";
+        h_.director().drawScene(fresh.renderer());
+        if (!fresh.renderer().readPixels(want)) return ::testing::AssertionFailure() << "the fresh frame cannot be read";
+        if (got.rgba != want.rgba) return ::testing::AssertionFailure() << "the frames differ";
+        return ::testing::AssertionSuccess();
+    }
+
     // The pixel holding design point p (origin bottom-left).
     static Color4B at(const Image& img, Vec2 p) {
         const int x = int(p.x), y = img.height - 1 - int(p.y);
@@ -521,11 +531,7 @@ TEST_F(RenderTest, AFrameChangedInAFewQuadsIsDrawnAgainOnlyThereWithTheSamePixel
         if (i == 20) over->setColor(Color3B{255, 0, 0});
         if (i == 30) veil->setOpacity(90);
         h_.advanceFrames(1);
-        Image got, want;
-        ASSERT_TRUE(window.renderer().readPixels(got));
-        h_.director().drawScene(everyFrame.renderer());
-        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
-        ASSERT_TRUE(got.rgba == want.rgba) << "frame " << i;
+        ASSERT_TRUE(sameAsDrawnAfresh(window, everyFrame)) << "frame " << i;
     }
     EXPECT_EQ(window.renderer().partialRedraws() - before, 40u);
     h_.director().setRenderer(&offscreen_.renderer());
@@ -571,11 +577,7 @@ TEST_F(RenderTest, AMostlyTransparentPictureIsDrawnOnlyWhereItShows) {
         for (int i = 0; i < 6; ++i) {
             c.moved->setPosition(c.moved->getPosition() + Vec2(i % 2 ? -7 : 5, 3));
             h_.advanceFrames(1);
-            Image got, want;
-            ASSERT_TRUE(window.renderer().readPixels(got));
-            h_.director().drawScene(everyFrame.renderer());
-            ASSERT_TRUE(everyFrame.renderer().readPixels(want));
-            ASSERT_TRUE(got.rgba == want.rgba) << "frame " << i;
+            ASSERT_TRUE(sameAsDrawnAfresh(window, everyFrame)) << "frame " << i;
         }
         const std::uint64_t n = c.drawnAgain ? 6 : 0;
         EXPECT_EQ(window.renderer().rasterised() - drawn, n);
@@ -624,11 +626,7 @@ TEST_F(RenderTest, WhatAnOpaquePictureCoversIsNotDrawn) {
         SCOPED_TRACE(c.what);
         c.change();
         h_.advanceFrames(1);
-        Image got, want;
-        ASSERT_TRUE(window.renderer().readPixels(got));
-        h_.director().drawScene(everyFrame.renderer());
-        ASSERT_TRUE(everyFrame.renderer().readPixels(want));
-        EXPECT_TRUE(got.rgba == want.rgba);
+        EXPECT_TRUE(sameAsDrawnAfresh(window, everyFrame));
         EXPECT_EQ(window.renderer().geometryCalls(), c.calls);
     }
     h_.director().setRenderer(&offscreen_.renderer());
