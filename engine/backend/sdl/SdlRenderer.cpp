@@ -232,6 +232,26 @@ bool snapped(float v, float& out) {
     out = std::ceil(v - 0.5f);
     return true;
 }
+
+// A quad's bounding box on the target.
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box boxOf(const SdlRenderer::Command& c) {
+    return {std::min({c.x[0], c.x[1], c.x[2], c.x[3]}), std::min({c.y[0], c.y[1], c.y[2], c.y[3]}),
+            std::max({c.x[0], c.x[1], c.x[2], c.x[3]}), std::max({c.y[0], c.y[1], c.y[2], c.y[3]})};
+}
+
+// Whether a quad's edges run along the target's rows and columns.
+bool upright(const SdlRenderer::Command& c) {
+    return c.y[0] == c.y[1] && c.y[2] == c.y[3] && c.x[0] == c.x[3] && c.x[1] == c.x[2];
+}
+
+// Whether the quad's box reaches into `r`.
+bool overlaps(const SdlRenderer::Command& c, const SDL_Rect& r) {
+    const Box b = boxOf(c);
+    return b.x1 > float(r.x) && b.x0 < float(r.x + r.w) && b.y1 > float(r.y) && b.y0 < float(r.y + r.h);
+}
 }  // namespace
 
 bool SdlRenderer::snapToPixels(Command& c, const Texture* texture) const {
@@ -239,7 +259,7 @@ bool SdlRenderer::snapToPixels(Command& c, const Texture* texture) const {
     // or not, nearest texel): moved by less than the rasteriser can tell,
     // it draws the same pixels, so it is kept on the pixel it lands on and
     // compares equal to the frame before.
-    if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) return false;
+    if (!upright(c)) return false;
     // Sizes in whole texels, up to the rounding of the corners' sums.
     const float w = std::round(std::fabs(c.u[1] - c.u[0]) * float(texture->pixelWidth()));
     const float h = std::round(std::fabs(c.v[0] - c.v[3]) * float(texture->pixelHeight()));
@@ -324,13 +344,10 @@ void SdlRenderer::endFrame() {
         for (std::size_t i = 0; i < current_.size(); ++i) {
             if (current_[i] == last_[i]) continue;
             for (const Command* c : {&current_[i], &last_[i]}) {
-                const float x0 = std::min({c->x[0], c->x[1], c->x[2], c->x[3]});
-                const float x1 = std::max({c->x[0], c->x[1], c->x[2], c->x[3]});
-                const float y0 = std::min({c->y[0], c->y[1], c->y[2], c->y[3]});
-                const float y1 = std::max({c->y[0], c->y[1], c->y[2], c->y[3]});
-                const float l = std::max(0.0f, std::floor(x0) - 1), t = std::max(0.0f, std::floor(y0) - 1);
-                const float r = std::min(float(targetW_), std::ceil(x1) + 1);
-                const float b = std::min(float(targetH_), std::ceil(y1) + 1);
+                const Box box = boxOf(*c);
+                const float l = std::max(0.0f, std::floor(box.x0) - 1), t = std::max(0.0f, std::floor(box.y0) - 1);
+                const float r = std::min(float(targetW_), std::ceil(box.x1) + 1);
+                const float b = std::min(float(targetH_), std::ceil(box.y1) + 1);
                 if (l >= r || t >= b) continue;
                 left = std::min(left, int(l));
                 top = std::min(top, int(t));
@@ -358,22 +375,13 @@ void SdlRenderer::endFrame() {
     rasterise(partial ? &dirty : nullptr);
 }
 
-namespace {
-// Whether any corner's bounding box reaches into `r`.
-bool overlaps(const SdlRenderer::Command& c, const SDL_Rect& r) {
-    const float x0 = std::min({c.x[0], c.x[1], c.x[2], c.x[3]}), x1 = std::max({c.x[0], c.x[1], c.x[2], c.x[3]});
-    const float y0 = std::min({c.y[0], c.y[1], c.y[2], c.y[3]}), y1 = std::max({c.y[0], c.y[1], c.y[2], c.y[3]});
-    return x1 > float(r.x) && x0 < float(r.x + r.w) && y1 > float(r.y) && y0 < float(r.y + r.h);
-}
-}  // namespace
-
 std::size_t SdlRenderer::firstShown(const SDL_Rect& area) {
     for (std::size_t i = last_.size(); i-- > 0;) {
         const Command& c = last_[i];
         if (c.color.a != 255) continue;
-        if (c.y[0] != c.y[1] || c.y[2] != c.y[3] || c.x[0] != c.x[3] || c.x[1] != c.x[2]) continue;
-        if (std::min(c.x[0], c.x[1]) > float(area.x) || std::max(c.x[0], c.x[1]) < float(area.x + area.w) ||
-            std::min(c.y[0], c.y[3]) > float(area.y) || std::max(c.y[0], c.y[3]) < float(area.y + area.h))
+        if (!upright(c)) continue;
+        const Box b = boxOf(c);
+        if (b.x0 > float(area.x) || b.x1 < float(area.x + area.w) || b.y0 > float(area.y) || b.y1 < float(area.y + area.h))
             continue;
         if (c.texture) {
             // Opaque in every texel, and drawn as such (its pixels known).
