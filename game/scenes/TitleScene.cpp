@@ -95,20 +95,22 @@ void TitleScene::buildScreen() {
     art->setPosition(centre);
     addChild(art, 10);
 
-    auto buildLayer = [&](std::array<Sprite*, 3>& layer, const std::string& file, int z, bool hidden) {
-        float x = w / 2;
+    auto buildLayer = [&](std::array<Sprite*, 3>& layer, std::array<double, 3>& xs, const std::string& file, int z,
+                          bool hidden) {
+        double x = w / 2;
         for (std::size_t i = 0; i < layer.size(); ++i) {
             Sprite* s = scenes::makeSprite(file);
             if (i > 0) x += s->getContentSize().width;
-            s->setPosition(x, h / 2);
+            xs[i] = x;
+            s->setPosition(float(x), h / 2);
             if (hidden) s->setOpacity(0);
             addChild(s, z);
             layer[i] = s;
         }
     };
-    buildLayer(parallaxFront, "t_d2.png", 6, completed());
-    buildLayer(parallaxMiddle, "t_d3.png", 4, completed());
-    buildLayer(parallaxBack, completed() ? "t_d1c.png" : "t_d4.png", 2, false);
+    buildLayer(parallaxFront, frontX, "t_d2.png", 6, completed());
+    buildLayer(parallaxMiddle, middleX, "t_d3.png", 4, completed());
+    buildLayer(parallaxBack, backX, completed() ? "t_d1c.png" : "t_d4.png", 2, false);
 
     const bool figuresHidden = store()->getStageCleaed("true_ending_bool") > 1;
     figureU = scenes::makeSprite("t_u1.png");
@@ -350,9 +352,9 @@ void TitleScene::update(float dt) {
     alternate(animeTimer1, animePhase1, 5.0f, 6.0f, &TitleScene::anime_start, &TitleScene::anime_start_2);
     alternate(animeTimer2, animePhase2, 4.0f, 7.0f, &TitleScene::anime_start_3, &TitleScene::anime_start_4);
     alternate(animeTimer3, animePhase3, 2.0f, 6.0f, &TitleScene::anime_start_5, &TitleScene::anime_start_5);
-    scrollLayer(parallaxFront, 0.3f);
-    scrollLayer(parallaxMiddle, 0.1f);
-    scrollLayer(parallaxBack, 0.05f);
+    scrollLayer(parallaxFront, frontX, 0.3);
+    scrollLayer(parallaxMiddle, middleX, 0.1);
+    scrollLayer(parallaxBack, backX, 0.05);
 }
 
 void TitleScene::alternate(float& timer, int& phase, float firstAfter, float secondAfter, void (TitleScene::*first)(),
@@ -368,19 +370,19 @@ void TitleScene::alternate(float& timer, int& phase, float firstAfter, float sec
     }
 }
 
-void TitleScene::scrollLayer(std::array<Sprite*, 3>& layer, float step) {
+void TitleScene::scrollLayer(std::array<Sprite*, 3>& layer, std::array<double, 3>& x, double step) {
     for (Sprite* s : layer)
         if (!s) return;
-    for (Sprite* s : layer) s->setPositionX(s->getPositionX() - step);
+    for (double& v : x) v -= step;
     for (std::size_t i = 0; i < layer.size(); ++i) {
-        Sprite* s = layer[i];
-        const float width = s->getContentSize().width;
-        if (s->getPositionX() < -(width / 2) - 10) {
-            Sprite* before = layer[(i + layer.size() - 1) % layer.size()];
-            s->setPositionX(before->getPositionX() + width - 5);
+        const double width = layer[i]->getContentSize().width;
+        if (x[i] < -(width / 2) - 10) {
+            const std::size_t before = (i + layer.size() - 1) % layer.size();
+            x[i] = x[before] + width - 5;
             break;
         }
     }
+    for (std::size_t i = 0; i < layer.size(); ++i) layer[i]->setPositionX(float(x[i]));
 }
 
 void TitleScene::playFigure(Sprite* figure, std::vector<std::string> frames, double frameSeconds) {

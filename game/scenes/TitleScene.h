@@ -82,7 +82,11 @@ private:
     void buildScreen();
     void buildEndingPopup(bool trueEnding);
     void chooseStartMode();
-    void scrollLayer(std::array<engine::Sprite*, 3>& layer, float step);
+    // Strips keep their places in doubles: summed in floats, the three
+    // layers' steps drift apart and each crosses a pixel on frames of its
+    // own, so the window draws far more frames for the same movement.
+    void scrollLayer(std::array<engine::Sprite*, 3>& layer, std::array<double, 3>& x, double step);
+    std::array<double, 3> frontX{}, middleX{}, backX{};
     // One animation timer: `first` after firstAfter seconds, then `second`
     // after secondAfter, and round again.
     void alternate(float& timer, int& phase, float firstAfter, float secondAfter, void (TitleScene::*first)(),

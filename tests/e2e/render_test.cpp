@@ -448,9 +448,10 @@ TEST_F(RenderTest, AFrameIsDrawnAndPresentedOnlyWhenItsCommandsChange) {
 
 // On a GPU a picture drawn one texel to one pixel and moved by less than it
 // can tell draws the same pixels, those of the whole pixel whose centre its
-// corner reaches: such frames are not drawn again, and the frames drawn show
-// the picture on that pixel. Turned or scaled, every move counts. (Drawn
-// here by the software renderer with the GPU's rule.)
+// corner reaches (a centre on the corner counts): such frames are not drawn
+// again, and the frames drawn show the picture on that pixel. Turned or
+// scaled, every move counts. (Drawn here by the software renderer with the
+// GPU's rule.)
 TEST_F(RenderTest, APictureMovedByLessThanAPixelIsNotDrawnAgain) {
     engine::OffscreenRenderer window(640, 1136, 1, 1, engine::SdlRenderer::Rasterise::OnChange);
     window.renderer().setSnap(engine::SdlRenderer::Snap::PixelCentres);
@@ -466,6 +467,7 @@ TEST_F(RenderTest, APictureMovedByLessThanAPixelIsNotDrawnAgain) {
         int frames;
         bool everyMove;  // drawn on every frame (else: when the pixel it lands on changes)
     } cases[] = {
+        {"a quarter of a pixel a frame, across and down: every other corner on a centre", s, 0.25f, -0.25f, 40, false},
         {"a twentieth of a pixel a frame, across and up", s, 0.05f, 0.05f, 120, false},
         {"a third of a pixel a frame, back", s, -1.0f / 3, -1.0f / 3, 30, false},
         {"scaled: every move", big, 0.05f, 0, 20, true},
@@ -486,12 +488,9 @@ TEST_F(RenderTest, APictureMovedByLessThanAPixelIsNotDrawnAgain) {
             crossings += now != was;
             h_.advanceFrames(1);
             if (c.everyMove) continue;
-            // What the picture on that whole pixel looks like (one with a
-            // corner on a pixel's centre stays where it is).
+            // What the picture on that whole pixel looks like.
             const Vec2 at = c.moved->getPosition();
-            const float top = 1136 - (at.y + 20);
-            const bool onCentre = at.x - std::floor(at.x) == 0.5f || top - std::floor(top) == 0.5f;
-            if (!onCentre) c.moved->setPosition(now.first, 1136 - 20 - now.second);
+            c.moved->setPosition(now.first, 1136 - 20 - now.second);
             h_.director().drawScene(everyFrame.renderer());
             c.moved->setPosition(at);
             Image got, want;

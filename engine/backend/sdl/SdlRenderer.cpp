@@ -225,13 +225,10 @@ void SdlRenderer::record(Texture* texture, const Quad& q, Color4B c, float u0, f
 namespace {
 // Where a GPU puts an edge at `v`: it covers the pixels whose centres lie
 // inside, so the edge lands on the first centre at or past it. A centre on
-// the edge itself is left as it is (which side takes it is the GPU's own
-// rule).
-bool snapped(float v, float& out) {
-    if (v - std::floor(v) == 0.5f) return false;
-    out = std::ceil(v - 0.5f);
-    return true;
-}
+// the edge itself is inside a left or top edge and outside a right or
+// bottom one (the usual fill rule, and what the window's renderer does).
+// (+ 0 makes a -0 plain 0, or the frames would compare unequal.)
+float snapped(float v) { return std::ceil(v - 0.5f) + 0.0f; }
 
 // A quad's bounding box on the target.
 struct Box {
@@ -265,8 +262,7 @@ bool SdlRenderer::snapToPixels(Command& c, const Texture* texture) const {
     const float h = std::round(std::fabs(c.v[0] - c.v[3]) * float(texture->pixelHeight()));
     constexpr float kNear = 1.0f / 256;
     if (w < 1 || h < 1 || std::fabs(c.x[1] - c.x[0] - w) > kNear || std::fabs(c.y[0] - c.y[3] - h) > kNear) return false;
-    float x = 0, y = 0;
-    if (!snapped(c.x[0], x) || !snapped(c.y[3], y)) return false;
+    const float x = snapped(c.x[0]), y = snapped(c.y[3]);
     c.x[0] = c.x[3] = x;
     c.x[1] = c.x[2] = x + w;
     c.y[3] = c.y[2] = y;
