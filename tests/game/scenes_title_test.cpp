@@ -479,6 +479,16 @@ TEST_F(TitleTest, ParallaxLayersScrollPerFrameAndWrapBehindTheRing) {
     EXPECT_NEAR(front - t->parallaxFront[0]->getPositionX(), 30.0f, 0.01f);
     EXPECT_NEAR(middle - t->parallaxMiddle[0]->getPositionX(), 10.0f, 0.01f);
     EXPECT_NEAR(back - t->parallaxBack[0]->getPositionX(), 5.0f, 0.01f);
+    // A layer's strips land on whole pixels together (the window's rule:
+    // the pixel whose centre the left edge reaches), so each step that
+    // moves one on the screen moves all three on the same frame.
+    auto pixel = [&](Sprite* s) { return std::ceil(s->getPositionX() - width / 2 - 0.5f); };
+    for (int frame = 0; frame < 1000; ++frame) {
+        harness->advanceFrames(1);
+        for (auto* layer : {&t->parallaxFront, &t->parallaxMiddle, &t->parallaxBack})
+            for (std::size_t i = 1; i < layer->size(); ++i)
+                ASSERT_EQ(pixel((*layer)[i]) - pixel((*layer)[0]), float(i) * width) << "frame " << frame;
+    }
 
     // Run the front layer until its first strip goes round.
     std::array<Sprite*, 3>& f = t->parallaxFront;
