@@ -53,9 +53,6 @@ TEST_P(Walkthrough, ClearsItsStage) {
 
 INSTANTIATE_TEST_SUITE_P(Stages, Walkthrough, ::testing::ValuesIn(test_support::scriptsIn(LUMBRAVA_E2E_WALKTHROUGHS)),
                          [](const ::testing::TestParamInfo<std::string>& i) {
-                             std::string n = fs::path(i.param).stem().string();
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
+                             return test_support::scriptTestName(i.param);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Walkthrough);

@@ -1,9 +1,10 @@
 #pragma once
 // Text files of the end-to-end tests: reading one whole, listing the
-// scripts of a folder, and filling a script's @OUT@ with the folder its
+// scripts of a folder and naming a test after one, and filling a script's @OUT@ with the folder its
 // screenshots go to.
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,15 @@ inline std::vector<std::string> scriptsIn(const std::filesystem::path& dir) {
         if (e.path().extension() == ".txt") files.push_back(e.path().filename().string());
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// A test's name for the script file `file`: its stem, with every character
+// a test name cannot hold made '_'.
+inline std::string scriptTestName(const std::string& file) {
+    std::string n = std::filesystem::path(file).stem().string();
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
 }
 
 // `script` with every "@OUT@" replaced by `out`.
